@@ -1,0 +1,69 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+// The one database connection of the program (MySQL protocol). Changing a setting to a
+// different value closes an open connection; the next open() or statement reconnects with the
+// new settings.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    QString server() const { return m_server; }
+    int port() const { return m_port; }
+    QString database() const { return m_database; }
+    QString userName() const { return m_userName; }
+    QString password() const { return m_password; }
+
+    void setServer(const QString& server);
+    void setPort(int port);
+    void setDatabase(const QString& database);
+    void setUserName(const QString& userName);
+    void setPassword(const QString& password);
+
+    // Seconds a connect may take before it is given up (0: the client's default).
+    void setConnectTimeout(int seconds);
+
+    bool isConnected() const;
+    // Opens the connection when it is closed; throws DbError with the server's text on failure.
+    void open();
+    void close();
+    // true: open(), false: close().
+    void setConnected(bool connected);
+
+    // Opens the connection if needed, then checks that the server still answers; a connection
+    // lost since the last statement (server restart) is opened again once.
+    void ensureAlive();
+
+    // Closes and opens again after a lost connection.
+    void reconnect();
+
+    QSqlDatabase sqlDatabase() const { return m_db; }
+    QString connectionName() const { return m_name; }
+
+    // Called by Query when a statement failed; turns a lost connection into a closed one so
+    // that the next statement reconnects.
+    void noteError(const DbError& error);
+
+signals:
+    void opened();
+    void closed();
+
+private:
+    void applySetting();
+
+    QString m_name;
+    QSqlDatabase m_db;
+    QString m_server;
+    int m_port = 3306;
+    QString m_database;
+    QString m_userName;
+    QString m_password;
+    int m_connectTimeout = 10;
+};

@@ -1,0 +1,379 @@
+#include "Query.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Replaces each ":name" outside quoted text by "?" and lists the names in order.
+void parsePlaceholders(const QString& sql, QString& prepared, QStringList& order)
+{
+    prepared.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            prepared += c;
+            if (c == u'\\' && quote != u'`' && i + 1 < sql.size()) {
+                prepared += sql.at(++i);
+            } else if (c == quote) {
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            prepared += c;
+            continue;
+        }
+        const bool afterColon = i > 0 && sql.at(i - 1) == u':';
+        if (c == u':' && !afterColon && i + 1 < sql.size() && isNameStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && isNameChar(sql.at(j)))
+                ++j;
+            order << sql.mid(i + 1, j - i - 1);
+            prepared += u'?';
+            i = j - 1;
+            continue;
+        }
+        prepared += c;
+    }
+}
+
+bool startsAsRead(const QString& sql)
+{
+    const QString s = sql.trimmed().toLower();
+    return s.startsWith(u"select") || s.startsWith(u"(") || s.startsWith(u"show")
+        || s.startsWith(u"with");
+}
+
+QString plainName(const QString& name) { return name.startsWith(u':') ? name.mid(1) : name; }
+
+QVariant bindable(const QVariant& v)
+{
+    if (!v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return v;
+}
+
+} // namespace
+
+Query::Query(Connection* connection, const QString& sql, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_connection(connection)
+    , m_sql(sql)
+{
+    parsePlaceholders(m_sql, m_preparedSql, m_bindOrder);
+    for (const QString& name : std::as_const(m_bindOrder)) {
+        if (!m_paramNames.contains(name))
+            m_paramNames << name;
+    }
+    m_isRead = startsAsRead(m_sql);
+}
+
+bool Query::hasParam(const QString& name) const
+{
+    return m_paramNames.contains(plainName(name));
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    const QString plain = plainName(name);
+    if (!m_paramNames.contains(plain))
+        throw DbError(QStringLiteral("Parameter '%1' not found").arg(plain));
+    m_params.insert(plain, value);
+}
+
+QVariant Query::param(const QString& name) const
+{
+    const QString plain = plainName(name);
+    if (!m_paramNames.contains(plain))
+        throw DbError(QStringLiteral("Parameter '%1' not found").arg(plain));
+    return m_params.value(plain);
+}
+
+void Query::close()
+{
+    if (!m_open && m_rows.isEmpty() && m_current == -1)
+        return;
+    beginResetModel();
+    m_open = false;
+    m_rows.clear();
+    m_fieldNames.clear();
+    m_editing = false;
+    m_edits.clear();
+    endResetModel();
+    setCurrentInternal(-1);
+    emit reset();
+}
+
+void Query::execute()
+{
+    if (!m_connection)
+        throw DbError(QStringLiteral("Query has no connection"));
+    for (const QString& name : std::as_const(m_paramNames)) {
+        if (!m_params.contains(name))
+            throw DbError(QStringLiteral("Parameter '%1' has no value").arg(name));
+    }
+    close();
+    if (m_isRead) {
+        // A read may be repeated safely after the connection was lost.
+        runWithRecovery(true);
+    } else {
+        // A write is never repeated: make sure the connection is alive before it is sent, and
+        // let an error during the write itself reach the caller.
+        m_connection->ensureAlive();
+        runWithRecovery(false);
+    }
+}
+
+void Query::runWithRecovery(bool retryOnLoss)
+{
+    if (!m_connection->isConnected())
+        m_connection->open();
+    try {
+        run();
+    } catch (const DbError& e) {
+        m_connection->noteError(e);
+        if (!retryOnLoss || !e.isConnectionLost())
+            throw;
+        m_connection->open();
+        run();
+    }
+}
+
+void Query::run()
+{
+    QSqlQuery q(m_connection->sqlDatabase());
+    q.setForwardOnly(true);
+    if (!q.prepare(m_preparedSql))
+        throw DbError::fromSqlError(q.lastError());
+    for (const QString& name : std::as_const(m_bindOrder))
+        q.addBindValue(bindable(m_params.value(name)));
+    if (!q.exec())
+        throw DbError::fromSqlError(q.lastError());
+
+    m_rowsAffected = q.numRowsAffected();
+    m_lastInsertId = q.lastInsertId();
+    if (!q.isSelect())
+        return;
+
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    QStringList names;
+    names.reserve(columns);
+    QHash<QString, int> seen;
+    for (int i = 0; i < columns; ++i) {
+        const QString base = record.fieldName(i);
+        const QString key = base.toLower();
+        const int n = seen.value(key, 0);
+        seen.insert(key, n + 1);
+        names << (n == 0 ? base : QStringLiteral("%1_%2").arg(base).arg(n));
+    }
+
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = q.value(i);
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DbError::fromSqlError(q.lastError());
+
+    beginResetModel();
+    m_fieldNames = names;
+    m_rows = std::move(rows);
+    m_open = true;
+    endResetModel();
+    setCurrentInternal(m_rows.isEmpty() ? -1 : 0);
+    emit reset();
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int Query::requireField(const QString& name) const
+{
+    const int i = m_open ? fieldIndex(name) : -1;
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return i;
+}
+
+void Query::setCurrentInternal(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+void Query::setCurrentRow(int row)
+{
+    if (row < -1 || row >= recordCount())
+        row = -1;
+    if (row == m_current)
+        return;
+    if (m_editing)
+        post();
+    setCurrentInternal(row);
+}
+
+QVariant Query::field(const QString& name) const
+{
+    const int column = requireField(name);
+    if (m_current < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    if (m_editing && m_edits.contains(column))
+        return m_edits.value(column);
+    return m_rows.at(m_current).at(column);
+}
+
+QString Query::asText(const QString& name) const
+{
+    const QVariant v = field(name);
+    if (v.isNull())
+        return QStringLiteral("");
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+int Query::asInt(const QString& name) const
+{
+    const QVariant v = field(name);
+    return v.isNull() ? 0 : v.toInt();
+}
+
+bool Query::asBool(const QString& name) const
+{
+    const QVariant v = field(name);
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString s = v.toString().trimmed().toLower();
+        return !(s.isEmpty() || s == u"0" || s == u"false" || s == QString(QChar(0)));
+    }
+    return v.toBool();
+}
+
+QVariant Query::value(int row, const QString& name) const
+{
+    const int column = requireField(name);
+    if (row < 0 || row >= m_rows.size())
+        throw DbError(QStringLiteral("Row %1 out of range").arg(row));
+    if (m_editing && row == m_current && m_edits.contains(column))
+        return m_edits.value(column);
+    return m_rows.at(row).at(column);
+}
+
+void Query::setUpdateTable(const QString& table, const QString& keyField)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
+}
+
+void Query::setField(const QString& name, const QVariant& value)
+{
+    const int column = requireField(name);
+    if (m_current < 0)
+        throw DbError(QStringLiteral("No current row to edit"));
+    const QVariant old = m_editing && m_edits.contains(column) ? m_edits.value(column)
+                                                               : m_rows.at(m_current).at(column);
+    if (old == value && old.isNull() == value.isNull())
+        return;
+    m_editing = true;
+    m_edits.insert(column, value);
+    emit dataChanged(index(m_current, column), index(m_current, column));
+    emit fieldChanged(m_fieldNames.at(column));
+}
+
+void Query::cancelEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    m_edits.clear();
+    if (m_current >= 0)
+        emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+}
+
+void Query::post()
+{
+    if (!m_editing)
+        return;
+    if (m_updateTable.isEmpty())
+        throw DbError(QStringLiteral("No table to post the row to"));
+    const int keyColumn = requireField(m_keyField);
+    if (m_edits.isEmpty()) {
+        m_editing = false;
+        return;
+    }
+    QStringList sets;
+    QVariantList values;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+        sets << QStringLiteral("`%1` = ?").arg(m_fieldNames.at(it.key()));
+        values << bindable(it.value());
+    }
+    const QString sql = QStringLiteral("update `%1` set %2 where `%3` = ?")
+                            .arg(m_updateTable, sets.join(QStringLiteral(", ")), m_keyField);
+    m_connection->ensureAlive();
+    QSqlQuery q(m_connection->sqlDatabase());
+    if (!q.prepare(sql)) {
+        const DbError e = DbError::fromSqlError(q.lastError());
+        m_connection->noteError(e);
+        throw e;
+    }
+    for (const QVariant& v : std::as_const(values))
+        q.addBindValue(v);
+    q.addBindValue(m_rows.at(m_current).at(keyColumn));
+    if (!q.exec()) {
+        const DbError e = DbError::fromSqlError(q.lastError());
+        m_connection->noteError(e);
+        throw e;
+    }
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        m_rows[m_current][it.key()] = it.value();
+    m_edits.clear();
+    m_editing = false;
+}
+
+int Query::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : recordCount();
+}
+
+int Query::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_fieldNames.size());
+}
+
+QVariant Query::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= recordCount() || index.column() >= columnCount())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    if (m_editing && index.row() == m_current && m_edits.contains(index.column()))
+        return m_edits.value(index.column());
+    return m_rows.at(index.row()).at(index.column());
+}
+
+QVariant Query::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0
+        && section < m_fieldNames.size())
+        return m_fieldNames.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+// A named statement with named parameters (":xname", a name may repeat) that fetches its whole
+// result into memory. It is also the table model that grids and lookup boxes show, and it keeps
+// a current row that bound controls read and edit.
+class Query : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    Query(Connection* connection, const QString& sql, QObject* parent = nullptr);
+
+    QString sql() const { return m_sql; }
+    Connection* connection() const { return m_connection; }
+
+    // Distinct parameter names without the colon, in order of first use.
+    QStringList paramNames() const { return m_paramNames; }
+    bool hasParam(const QString& name) const;
+    // Typed value: QString (a null QString or an invalid QVariant is NULL), int, bool, QDate, QTime.
+    // An unknown name throws DbError: it is a programming error, never silently NULL.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    // Runs the statement with the parameters set and fetches every row. A statement that
+    // returns no result set leaves the query closed and sets rowsAffected().
+    void execute();
+    // The same parameters again.
+    void refresh() { execute(); }
+    void close();
+    bool isOpen() const { return m_open; }
+    int recordCount() const { return m_open ? int(m_rows.size()) : 0; }
+    bool isEmpty() const { return recordCount() == 0; }
+    int rowsAffected() const { return m_rowsAffected; }
+    QVariant lastInsertId() const { return m_lastInsertId; }
+
+    // Result columns; repeated names are numbered name, name_1, name_2 ... in select order.
+    QStringList fieldNames() const { return m_fieldNames; }
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // -1 when there is no row.
+    int currentRow() const { return m_current; }
+    // Moving off a row that is being edited posts it first.
+    void setCurrentRow(int row);
+
+    // The current row's value; throws DbError ("Field 'x' not found") for a closed query, a row-
+    // less result or an unknown name.
+    QVariant field(const QString& name) const;
+    QString asText(const QString& name) const;
+    int asInt(const QString& name) const;
+    bool asBool(const QString& name) const;
+    QVariant value(int row, const QString& name) const;
+
+    // Editing the current row and writing it back to its table by key.
+    void setUpdateTable(const QString& table, const QString& keyField);
+    void setField(const QString& name, const QVariant& value);
+    bool isEditing() const { return m_editing; }
+    void post();
+    void cancelEdit();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+        int role = Qt::DisplayRole) const override;
+
+signals:
+    void currentRowChanged(int row);
+    // After execute() or close(): the rows may all be different.
+    void reset();
+    // A field of the current row changed through setField().
+    void fieldChanged(const QString& name);
+
+private:
+    void run();
+    void runWithRecovery(bool retryOnLoss);
+    int requireField(const QString& name) const;
+    void setCurrentInternal(int row);
+
+    QPointer<Connection> m_connection;
+    QString m_sql;
+    QString m_preparedSql; // placeholders replaced by "?"
+    QStringList m_bindOrder; // a name per "?", repeats included
+    QStringList m_paramNames;
+    QHash<QString, QVariant> m_params;
+    bool m_isRead = false;
+
+    bool m_open = false;
+    QStringList m_fieldNames;
+    QVector<QVector<QVariant>> m_rows;
+    int m_rowsAffected = 0;
+    QVariant m_lastInsertId;
+    int m_current = -1;
+
+    QString m_updateTable;
+    QString m_keyField;
+    bool m_editing = false;
+    QHash<int, QVariant> m_edits; // column -> new value of the current row
+};

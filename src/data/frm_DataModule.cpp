@@ -1,0 +1,69 @@
+#include "frm_DataModule.h"
+
+#include "BuildSettings.h"
+
+TfrmDataModule::TfrmDataModule(QObject* parent)
+    : QObject(parent)
+    , TavrikConnect(new Connection(this))
+{
+    setObjectName(QStringLiteral("frmDataModule"));
+    TavrikConnect->setObjectName(QStringLiteral("TavrikConnect"));
+    TavrikConnect->setServer(QString::fromUtf8(BuildSettings::DefaultDbServer));
+    TavrikConnect->setPort(3306);
+    TavrikConnect->setDatabase(QStringLiteral("tavrik"));
+    TavrikConnect->setUserName(QString::fromUtf8(BuildSettings::DefaultDbUser));
+    TavrikConnect->setPassword(QString::fromUtf8(BuildSettings::DefaultDbPassword));
+
+    auto make = [this](const char* name, const QString& sql) {
+        auto* q = new Query(TavrikConnect, sql, this);
+        q->setObjectName(QString::fromLatin1(name));
+        return q;
+    };
+
+    GetSerial = make("GetSerial", QStringLiteral("select now()"));
+    PostRiskReport = make("PostRiskReport",
+        QStringLiteral(
+            "INSERT INTO risk_report (serial, cid, write_date_thai, hn, effect, clinic_choice, "
+            "risk_main_choice, risk_second_choice, risk_level, risk_clinic, event, "
+            "problem_solving,event_date,event_time,des_department,department,des_appove)\n"
+            "VALUES (:xserial, :xcid, :xwrite_date_thai, :xhn, :xeffect, :xclinic_choice, "
+            ":xrisk_main_choice, :xrisk_second_choice, :xrisk_level, :xrisk_clinic, :xevent, "
+            ":xproblem_solving,:xevent_date,:xevent_time,:xdes_department,:xdepartment,"
+            ":xdes_appove)"));
+    QueryUsername = make("QueryUsername",
+        QStringLiteral("select login.*,concat(u_fname,' ',u_lname)as ff from login\n"
+                       "where u_user = :xuser and u_pass = :xpassword "));
+    QRecheckPost
+        = make("QRecheckPost", QStringLiteral("select * from risk_report where serial = :xserial"));
+    DelRisk_report = make(
+        "DelRisk_report", QStringLiteral("delete from risk_report where id = :xrisk_report_id"));
+    QRisk_Access = make("QRisk_Access",
+        QStringLiteral(
+            "select login.*,risk_department.*,concat(u_fname,' ',u_lname)as ff from login\n"
+            "left join risk_department on login.risk_user = risk_department.dep_code\n"
+            "where risk_user <> 'User'"));
+    QRisk_User_Access = make("QRisk_User_Access",
+        QStringLiteral("select login.*,concat(u_fname,' ',u_lname)as ff from login \n"
+                       "where risk_user = 'User'"));
+    QRisk_Department_access = make("QRisk_Department_access",
+        QStringLiteral("select * from risk_department where dep_code not in (select "
+                       "DISTINCT(risk_user) from login where risk_user <> 'User')"));
+    UUser_access = make("UUser_access",
+        QStringLiteral("update login set risk_user = :xrisk_user where u_cid = :xu_cid"));
+    UReset_User_access = make("UReset_User_access",
+        QStringLiteral("update login set risk_user = 'User' where u_cid = :xu_cid"));
+    QCheckAccessAddTopic = make("QCheckAccessAddTopic",
+        QStringLiteral("select * from risk_department where dep_code = :xdep_code"));
+}
+
+bool TfrmDataModule::connectDefaults(QString* error)
+{
+    try {
+        TavrikConnect->open();
+        return true;
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}

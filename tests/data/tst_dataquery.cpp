@@ -1,0 +1,271 @@
+// The data layer against the private MariaDB: parameters, result names, record counts,
+// current row, posting, connection settings and recovery after a server restart.
+#include "db/TestDb.h"
+#include "data/Query.h"
+#include "data/frm_DataModule.h"
+
+#include <QTest>
+
+class TestDataQuery : public QObject {
+    Q_OBJECT
+
+    Connection* conn = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        conn = new Connection(this);
+        TestDb::configure(*conn);
+    }
+    void init() { TestDb::reset(); }
+
+    void repeatedColumnNamesGetSuffixes()
+    {
+        Query q(conn,
+            "select risk_second_choice.*, risk_main_choice.*, risk_department.*, risk_effect.* "
+            "from risk_second_choice "
+            "left join risk_main_choice on risk_second_choice.risk_main_choice = main_id "
+            "left join risk_department on risk_second_choice.risk_department = dep_code "
+            "left join risk_effect on risk_second_choice.risk_effect_id = effect_id "
+            "where risk_second_choice_id = 1");
+        q.execute();
+        const QStringList names = q.fieldNames();
+        QCOMPARE(names.count("detail"), 1);
+        QVERIFY(names.indexOf("detail") < names.indexOf("detail_1"));
+        QVERIFY(names.indexOf("detail_1") < names.indexOf("detail_2"));
+        QVERIFY(names.indexOf("detail_2") < names.indexOf("detail_3"));
+        QCOMPARE(q.asText("detail"), QString("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน"));
+        QCOMPARE(q.asText("detail_1"), QString("ความปลอดภัยด้านยา"));
+        QCOMPARE(q.asText("detail_2"), QString("ห้องฉุกเฉิน"));
+        QCOMPARE(q.asText("detail_3"), QString("ผู้ป่วย"));
+        QCOMPARE(q.asText("DETAIL_2"), QString("ห้องฉุกเฉิน")); // names ignore case
+    }
+
+    void repeatedParameterIsBoundEverywhere()
+    {
+        Query q(conn,
+            "select count(*) as n from risk_second_choice where risk_department = :xdep "
+            "or (public_dep = :xdep and public_topic = true) or risk_department = :xdep");
+        QCOMPARE(q.paramNames(), QStringList { "xdep" });
+        q.setParam("xdep", QString("IPD1"));
+        q.execute();
+        QCOMPARE(q.asInt("n"), 2);
+    }
+
+    void placeholdersInsideQuotesAreText()
+    {
+        Query q(conn, "select count(*) as n from login where u_pos <> ':notparam' and u_user = :xu");
+        QCOMPARE(q.paramNames(), QStringList { "xu" });
+        q.setParam(":xu", QString("rm1"));
+        q.execute();
+        QCOMPARE(q.asInt("n"), 1);
+    }
+
+    void unknownOrUnsetParameterIsRefused()
+    {
+        Query q(conn, "select * from login where u_user = :xuser and u_pass = :xpassword");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.setParam("xpass", QString("x")));
+        q.setParam("xuser", QString("rm1"));
+        try {
+            q.execute();
+            QFAIL("a parameter without a value must not be sent as NULL");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().contains("xpassword"));
+        }
+    }
+
+    void recordCountAndFieldAccess()
+    {
+        Query q(conn, "select u_cid, u_linenotify from login where risk_user = :x order by u_cid");
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(!q.isOpen());
+        try {
+            q.field("u_cid");
+            QFAIL("a closed query has no fields");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("Field 'u_cid' not found"));
+        }
+        q.setParam("x", QString("user")); // the collation ignores case
+        q.execute();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.currentRow(), 0);
+        QCOMPARE(q.asText("u_linenotify"), QString("")); // NULL reads as empty text
+        QCOMPARE(q.asInt("u_linenotify"), 0);
+        QVERIFY(q.field("u_linenotify").isNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, q.field("no_such_column"));
+        q.setCurrentRow(1);
+        QCOMPARE(q.asText("u_cid"), QString("1100000000018"));
+        q.close();
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(q.currentRow(), -1);
+
+        q.setParam("x", QString("nobody"));
+        q.execute();
+        QVERIFY(q.isOpen());
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.field("u_cid"));
+    }
+
+    void typedValuesRoundTrip()
+    {
+        Query ins(conn,
+            "insert into risk_report (serial, cid, event, event_date, event_time, effect, "
+            "des_department) values (:s, :c, :e, :d, :t, :n, :dep)");
+        ins.setParam("s", QString("13122026101500"));
+        ins.setParam("c", QString("1100000000011"));
+        ins.setParam("e", QString("ผู้ป่วยลื่นล้ม ศีรษะกระแทกพื้น\nบรรทัดที่สอง"));
+        ins.setParam("d", QDate(2026, 2, 28));
+        ins.setParam("t", QTime(23, 59, 1));
+        ins.setParam("n", 3);
+        ins.setParam("dep", QVariant()); // NULL
+        ins.execute();
+        QCOMPARE(ins.rowsAffected(), 1);
+        QVERIFY(!ins.isOpen());
+
+        Query q(conn, "select * from risk_report where id = :id");
+        q.setParam("id", ins.lastInsertId());
+        q.execute();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.asText("event"), QString("ผู้ป่วยลื่นล้ม ศีรษะกระแทกพื้น\nบรรทัดที่สอง"));
+        QCOMPARE(q.field("event_date").toDate(), QDate(2026, 2, 28));
+        QCOMPARE(q.asText("event_time"), QString("23:59:01"));
+        QCOMPARE(q.asInt("effect"), 3);
+        QVERIFY(q.field("des_department").isNull());
+        QCOMPARE(TestDb::scalar("select hex(event) like 'E0B89C%' from risk_report").toInt(), 1);
+    }
+
+    void serverErrorCarriesItsText()
+    {
+        Query q(conn, "select * from no_such_table");
+        try {
+            q.execute();
+            QFAIL("must throw");
+        } catch (const DbError& e) {
+            QCOMPARE(e.nativeCode(), 1146);
+            QVERIFY(e.message().contains("no_such_table"));
+        }
+    }
+
+    void postWritesChangedColumnsByKey()
+    {
+        Query q(conn, "select * from login order by u_cid");
+        q.setUpdateTable("login", "u_cid");
+        q.execute();
+        q.setCurrentRow(2);
+        QCOMPARE(q.asText("u_user"), QString("er1"));
+        q.setField("u_linenotify", QString("โทเคนใหม่"));
+        QVERIFY(q.isEditing());
+        QCOMPARE(q.asText("u_linenotify"), QString("โทเคนใหม่"));
+        q.post();
+        QVERIFY(!q.isEditing());
+        QCOMPARE(TestDb::scalar("select u_linenotify from login where u_cid = '1100000000013'")
+                     .toString(),
+            QString("โทเคนใหม่"));
+        // Only that row changed.
+        QCOMPARE(TestDb::scalar("select count(*) from login where u_linenotify = 'โทเคนใหม่'")
+                     .toInt(),
+            1);
+
+        // Moving off an edited row posts it first.
+        q.setField("u_pos", QString("หัวหน้าพยาบาล"));
+        q.setCurrentRow(0);
+        QVERIFY(!q.isEditing());
+        QCOMPARE(
+            TestDb::scalar("select u_pos from login where u_cid = '1100000000013'").toString(),
+            QString("หัวหน้าพยาบาล"));
+
+        // Cancel drops the edit.
+        q.setField("u_pos", QString("x"));
+        q.cancelEdit();
+        QCOMPARE(q.asText("u_pos"), QString("พยาบาลวิชาชีพชำนาญการ"));
+    }
+
+    void changingASettingClosesTheConnection()
+    {
+        Connection c;
+        TestDb::configure(c);
+        c.open();
+        QVERIFY(c.isConnected());
+        c.setServer(c.server());
+        c.setPort(c.port());
+        QVERIFY(c.isConnected()); // same values keep it open
+        c.setDatabase("tavrik");
+        QVERIFY(!c.isConnected());
+        TestDb::configure(c);
+        c.open();
+        Query q(&c, "select now()");
+        c.setPassword("wrong");
+        QVERIFY(!c.isConnected());
+        try {
+            q.execute(); // a statement on a closed connection opens it first
+            QFAIL("wrong password must fail");
+        } catch (const DbError& e) {
+            QCOMPARE(e.nativeCode(), 1045);
+        }
+        QVERIFY(!c.isConnected());
+        c.setPassword(TestDb::info().password);
+        q.execute();
+        QVERIFY(c.isConnected());
+        QCOMPARE(q.recordCount(), 1);
+    }
+
+    void sharedQueriesOfTheDataModule()
+    {
+        TfrmDataModule dm;
+        TestDb::configure(*dm.TavrikConnect);
+        TestDb::exec("update login set risk_user = 'NOPE' where u_user = 'user1'");
+
+        dm.QRisk_Access->execute();
+        QStringList users;
+        for (int r = 0; r < dm.QRisk_Access->recordCount(); ++r) {
+            dm.QRisk_Access->setCurrentRow(r);
+            users << dm.QRisk_Access->asText("u_user");
+            if (dm.QRisk_Access->asText("u_user") == "user1") {
+                // Left join: a role with no department row is listed with empty columns.
+                QCOMPARE(dm.QRisk_Access->asText("dep_code"), QString(""));
+                QCOMPARE(dm.QRisk_Access->asText("ff"), QString("มานะ ขยันยิ่ง"));
+            }
+        }
+        QVERIFY(users.contains("user1"));
+        QVERIFY(!users.contains(""));
+
+        dm.QRisk_Department_access->execute();
+        QStringList free;
+        for (int r = 0; r < dm.QRisk_Department_access->recordCount(); ++r)
+            free << dm.QRisk_Department_access->value(r, "dep_code").toString();
+        QCOMPARE(free, QStringList { "OPD" });
+
+        dm.QueryUsername->setParam("xuser", QString("rm1"));
+        dm.QueryUsername->setParam("xpassword", QString("Secret1"));
+        dm.QueryUsername->execute();
+        QCOMPARE(dm.QueryUsername->recordCount(), 1);
+        QCOMPARE(dm.QueryUsername->asText("ff"), QString("สมศรี ใจดี"));
+
+        dm.GetSerial->execute();
+        QVERIFY(dm.GetSerial->field("now()").toDateTime().isValid());
+    }
+
+    // Last: it restarts the server under every open connection.
+    void recoversAfterServerRestart()
+    {
+        Query read(conn, "select count(*) as n from login");
+        read.execute();
+        QCOMPARE(read.asInt("n"), 8);
+        Query write(conn, "update login set u_pos = :p where u_user = 'rm1'");
+
+        TestDb::restartServer();
+        QVERIFY(conn->isConnected()); // the client does not know yet
+        read.execute(); // a read is repeated once on a fresh connection
+        QCOMPARE(read.asInt("n"), 8);
+
+        TestDb::restartServer();
+        write.setParam("p", QString("หลังรีสตาร์ท"));
+        write.execute(); // checked before it is sent, so it reaches the new server
+        QCOMPARE(write.rowsAffected(), 1);
+        QCOMPARE(TestDb::scalar("select u_pos from login where u_user = 'rm1'").toString(),
+            QString("หลังรีสตาร์ท"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataQuery)
+#include "tst_dataquery.moc"

@@ -1,0 +1,139 @@
+#include "TestDb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace TestDb {
+
+Info info()
+{
+    static const Info parsed = [] {
+        const QString line = qEnvironmentVariable("TAVRIK_TEST_DB");
+        if (line.isEmpty()) {
+            std::fprintf(stderr,
+                "TAVRIK_TEST_DB is not set: run the tests through scripts/test, or export the "
+                "line that scripts/db start prints\n");
+            std::exit(2);
+        }
+        Info i;
+        for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype eq = part.indexOf(u'=');
+            const QString key = part.left(eq);
+            const QString value = part.mid(eq + 1);
+            if (key == u"host")
+                i.host = value;
+            else if (key == u"port")
+                i.port = value.toInt();
+            else if (key == u"user")
+                i.user = value;
+            else if (key == u"password")
+                i.password = value;
+            else if (key == u"test_database")
+                i.database = value;
+            else if (key == u"ro_user")
+                i.readOnlyUser = value;
+        }
+        return i;
+    }();
+    return parsed;
+}
+
+void configure(Connection& connection, bool readOnly)
+{
+    const Info i = info();
+    connection.setServer(i.host);
+    connection.setPort(i.port);
+    connection.setDatabase(i.database);
+    connection.setUserName(readOnly ? i.readOnlyUser : i.user);
+    connection.setPassword(i.password);
+}
+
+Connection& checker()
+{
+    static std::unique_ptr<Connection> c;
+    if (!c) {
+        c = std::make_unique<Connection>();
+        configure(*c);
+    }
+    if (!c->isConnected())
+        c->open();
+    return *c;
+}
+
+namespace {
+void run(Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.sqlDatabase());
+    if (!q.exec(sql)) {
+        // The checker's connection may have been cut by a server restart: once more.
+        c.close();
+        c.open();
+        QSqlQuery again(c.sqlDatabase());
+        if (!again.exec(sql))
+            throw DbError::fromSqlError(again.lastError());
+    }
+}
+}
+
+void exec(const QString& sql) { run(checker(), sql); }
+
+QVariant scalar(const QString& sql)
+{
+    Connection& c = checker();
+    QSqlQuery q(c.sqlDatabase());
+    if (!q.exec(sql)) {
+        c.close();
+        c.open();
+        q = QSqlQuery(c.sqlDatabase());
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError());
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void reset()
+{
+    static const QStringList statements = [] {
+        QFile f(QStringLiteral(TAVRIK_SOURCE_DIR "/tests/support/db/fixture.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read fixture.sql");
+        QStringList result;
+        QString current;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (line.trimmed().startsWith(u"--"))
+                continue;
+            current += line + u'\n';
+            if (line.trimmed().endsWith(u';')) {
+                result << current.trimmed();
+                current.clear();
+            }
+        }
+        return result;
+    }();
+    for (const char* table : { "risk_report", "risk_likelihood", "risk_second_choice",
+             "risk_effect", "risk_main_choice", "risk_department", "login" })
+        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    exec(QStringLiteral("alter table risk_report auto_increment = 1"));
+    exec(QStringLiteral("alter table risk_likelihood auto_increment = 1"));
+    for (const QString& s : statements)
+        exec(s);
+}
+
+void restartServer()
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(TAVRIK_SOURCE_DIR "/scripts/db"));
+    p.setArguments({ QStringLiteral("restart") });
+    p.start();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("scripts/db restart failed: %s", p.readAllStandardError().constData());
+}
+
+} // namespace TestDb

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/Connection.h"
+
+#include <QString>
+#include <QVariant>
+
+// The private test server (scripts/db): its address comes from TAVRIK_TEST_DB.
+namespace TestDb {
+
+struct Info {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString database;
+    QString readOnlyUser;
+};
+
+// Fails the whole test program with a clear message when TAVRIK_TEST_DB is not set.
+Info info();
+
+// Points a connection at the test database (optionally as the user that may only read).
+void configure(Connection& connection, bool readOnly = false);
+
+// A connection of its own, for checking rows behind the program's back.
+Connection& checker();
+
+// Empties every table but risk_score and loads the known rows of fixture.sql.
+void reset();
+
+void exec(const QString& sql);
+QVariant scalar(const QString& sql);
+
+// Stops and starts the private server (same port and data): open connections are lost.
+void restartServer();
+
+} // namespace TestDb
