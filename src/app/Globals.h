@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class TfrmDataModule;
+class TfrmMainfrom;
+class TfrmLogin;
+class TfrmConnect;
+class TfrmWriteRisk;
+class TfrmSearch;
+class TfrmRiskMange;
+
+// The references the windows share. QPointer: a destroyed window reads as null, so nothing acts
+// on a closed window.
+extern QPointer<TfrmDataModule> frmDataModule;
+extern QPointer<TfrmMainfrom> frmMainfrom;
+extern QPointer<TfrmLogin> frmLogin;
+extern QPointer<TfrmConnect> frmConnect;
+extern QPointer<TfrmWriteRisk> frmWriteRisk; // the newest risk reporting window
+extern QPointer<TfrmSearch> frmSearch;
+extern QPointer<TfrmRiskMange> frmRiskMange;
+
+// The logged-in user's risk role: "User" or a department code; empty before the login.
+extern QString rmLevel;

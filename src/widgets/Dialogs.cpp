@@ -1,0 +1,59 @@
+#include "Dialogs.h"
+
+#include "PickDialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* activeParent() { return QApplication::activeWindow(); }
+
+class QtDialogs final : public DialogsImpl {
+public:
+    void message(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+            QMessageBox::Ok, activeParent());
+        box.exec();
+    }
+    bool confirm(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+            QMessageBox::Ok | QMessageBox::Cancel, activeParent());
+        return box.exec() == QMessageBox::Ok;
+    }
+    void error(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+            QMessageBox::Ok, activeParent());
+        box.exec();
+    }
+    bool pick(PickDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
+};
+
+std::unique_ptr<DialogsImpl>& current()
+{
+    static std::unique_ptr<DialogsImpl> impl = std::make_unique<QtDialogs>();
+    return impl;
+}
+
+} // namespace
+
+namespace Dialogs {
+
+std::unique_ptr<DialogsImpl> install(std::unique_ptr<DialogsImpl> impl)
+{
+    std::unique_ptr<DialogsImpl> previous = std::move(current());
+    current() = std::move(impl);
+    return previous;
+}
+
+std::unique_ptr<DialogsImpl> qtDialogs() { return std::make_unique<QtDialogs>(); }
+
+void message(const QString& text) { current()->message(text); }
+bool confirm(const QString& text) { return current()->confirm(text); }
+void error(const QString& text) { current()->error(text); }
+bool pick(PickDialog& dialog) { return current()->pick(dialog); }
+
+} // namespace Dialogs

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "data/DbError.h"
+
+#include <QObject>
+
+#include <exception>
+#include <utility>
+
+// The one error path: every event handler runs inside guarded(), so an error that escapes it
+// is shown once, in the standard error box, and never crosses a Qt frame.
+template <typename F>
+bool guarded(F&& f)
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+    } catch (const std::exception& e) {
+        Dialogs::error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// For steps where silence is right for the user (an empty choice, a lookup that may find
+// nothing). Never for a write. Returns false when something was swallowed.
+template <typename F>
+bool trap(F&& f)
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Connects a signal to a handler method without arguments, run inside guarded().
+template <typename Sender, typename Signal, typename Receiver>
+QMetaObject::Connection handle(Sender* sender, Signal signal, Receiver* receiver,
+    void (Receiver::*method)())
+{
+    return QObject::connect(sender, signal, receiver,
+        [receiver, method] { guarded([&] { (receiver->*method)(); }); });
+}
+
+// Connects a signal to any callable, run inside guarded() with the signal's arguments.
+template <typename Sender, typename Signal, typename F>
+QMetaObject::Connection handleWith(Sender* sender, Signal signal, const QObject* context, F f)
+{
+    return QObject::connect(sender, signal, context,
+        [f = std::move(f)](auto&&... args) { guarded([&] { f(args...); }); });
+}
