@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Connection;
+
+// A settings file that cannot be read or written; the message names the file.
+class ConfigError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// DBConfig.ini beside the running executable (or the path set for tests).
+QString configFilePath();
+// An empty path goes back to the executable's directory.
+void setConfigFilePathOverride(const QString& path);
+
+// The keys of section "DBConfig" of one settings file. Names match without regard to case;
+// keys are updated in place and new ones go to the end of the section, so hand edits and the
+// order of the file survive a save. Text is UTF-8; CRLF line ends are read as well.
+class ConfigFile {
+public:
+    // Reads the file when there is one; a missing file reads as empty. Throws ConfigError when
+    // the file is there but cannot be read.
+    explicit ConfigFile(const QString& path);
+    ~ConfigFile();
+    ConfigFile(const ConfigFile&) = delete;
+    ConfigFile& operator=(const ConfigFile&) = delete;
+
+    QString path() const;
+    bool existed() const;
+    // False when the file held bytes that are no UTF-8 text (NUL bytes, broken sequences):
+    // what could be read is there, but it is not a settings file written by us or by hand.
+    bool isText() const;
+
+    bool contains(const QString& key) const;
+    QString value(const QString& key, const QString& defaultValue = QString()) const;
+    // Keys of the section as spelt in the file, in file order.
+    QStringList keys() const;
+
+    // Throws ConfigError for a value with a line break or NUL: it would spill into other keys.
+    void setValue(const QString& key, const QString& value);
+
+    // Writes the whole file to a temporary file beside it and renames that over the old one,
+    // so a failure leaves the old file as it was. Throws ConfigError naming the file.
+    void save();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The seven keys of a new settings file, in their order.
+void writeDefaultSettings(ConfigFile& file);
+// Writes the defaults into the file at `path` and saves it. Throws ConfigError.
+void createDefaultConfigFile(const QString& path);
+
+// What the password becomes when the file has no "password" key.
+enum class MissingPassword {
+    KeepCurrent, // start-up: the connection keeps its password
+    DecodeCurrent, // login: the connection's password is read as a stored text and decoded
+};
+
+// Sets server ("server"), database ("dbtavrik"), user name ("username"), password (decoded
+// "password") and port ("port", when it is a whole number) on the connection, in that order;
+// a missing key keeps the connection's value. Does not connect.
+void applyConfigToConnection(
+    const ConfigFile& file, Connection& connection, MissingPassword missingPassword);
+void applyConfigToConnection(
+    const QString& path, Connection& connection, MissingPassword missingPassword);
+
+// Creates the settings file with its defaults when it is missing, then applies it to the
+// connection (a failed creation throws and leaves the connection as it was).
+void Read_INIFile(Connection& connection);
+void Read_INIFile(Connection& connection, const QString& path);
+
+// The connection settings window's save: "server", "username", "password" (encoded) and
+// "port" (as typed), in that order; every other key stays as it is.
+void saveConnectionSettings(const QString& path, const QString& server, const QString& user,
+    const QString& plainPassword, const QString& portText);
+
+// A whole number in decimal: optional spaces around, optional sign, digits; fits an int.
+std::optional<int> parseWholeNumber(const QString& text);

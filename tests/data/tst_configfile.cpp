@@ -1,0 +1,367 @@
+#include "BuildSettings.h"
+#include "data/ConfigFile.h"
+#include "data/Connection.h"
+#include "data/PasswordCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString nl = QStringLiteral("\r\n");
+#else
+const QString nl = QStringLiteral("\n");
+#endif
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read>");
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Lines joined with the platform's line end, the way the file is written.
+QByteArray lines(const QStringList& list) { return (list.join(nl) + nl).toUtf8(); }
+
+struct Settings {
+    QString server, database, user, password;
+    int port = 0;
+    bool operator==(const Settings&) const = default;
+};
+
+Settings settingsOf(const Connection& c)
+{
+    return { c.server(), c.database(), c.userName(), c.password(), c.port() };
+}
+
+void preset(Connection& c)
+{
+    c.setServer(QStringLiteral("pre-server"));
+    c.setDatabase(QStringLiteral("pre-db"));
+    c.setUserName(QStringLiteral("pre-user"));
+    c.setPassword(QStringLiteral("pre-pass"));
+    c.setPort(3399);
+}
+
+char* describe(const Settings& s)
+{
+    return QTest::toString(QStringLiteral("%1 / %2 / %3 / %4 / %5")
+                               .arg(s.server, s.database, s.user, s.password)
+                               .arg(s.port));
+}
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const Settings& s) { return describe(s); }
+}
+
+Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(MissingPassword)
+
+class TestConfigFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void createdWhenMissing();
+    void existingFileIsNotRewritten();
+    void defaultPath();
+    void apply_data();
+    void apply();
+    void creationFails_data();
+    void creationFails();
+    void failedSaveKeepsOldFile();
+    void saveKeepsOtherKeys_data();
+    void saveKeepsOtherKeys();
+    void saveToMissingFile();
+    void lineBreakIsRefused();
+    void textCheck_data();
+    void textCheck();
+
+private:
+    QString filePath() const { return m_dir.filePath(QStringLiteral("DBConfig.ini")); }
+    QTemporaryDir m_dir;
+};
+
+void TestConfigFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    QFile::remove(filePath());
+    setConfigFilePathOverride(QString());
+}
+
+void TestConfigFile::createdWhenMissing()
+{
+    Connection connection;
+    preset(connection);
+    Read_INIFile(connection, filePath());
+
+    const QString password = EncryptText(QString::fromLatin1(BuildSettings::DefaultDbPassword));
+    QCOMPARE(readAll(filePath()),
+        lines({ "[DBConfig]", "server=localhost", "dbcenter=dbcenter", "dbhos=hos",
+            "dbtavrik=tavrik", "username=sa", "password=" + password, "port=3306" }));
+    QCOMPARE(settingsOf(connection),
+        (Settings { "localhost", "tavrik", "sa", BuildSettings::DefaultDbPassword, 3306 }));
+    QVERIFY(!connection.isConnected());
+}
+
+void TestConfigFile::existingFileIsNotRewritten()
+{
+    const QByteArray text = "[DBConfig]\nserver=db7\n";
+    writeAll(filePath(), text);
+    Connection connection;
+    preset(connection);
+    Read_INIFile(connection, filePath());
+    QCOMPARE(readAll(filePath()), text);
+    QCOMPARE(connection.server(), QStringLiteral("db7"));
+    QCOMPARE(connection.userName(), QStringLiteral("pre-user"));
+}
+
+void TestConfigFile::defaultPath()
+{
+    QCOMPARE(configFilePath(), QCoreApplication::applicationDirPath() + "/DBConfig.ini");
+    setConfigFilePathOverride(filePath());
+    QCOMPARE(configFilePath(), filePath());
+    Connection connection;
+    Read_INIFile(connection);
+    QVERIFY(QFile::exists(filePath()));
+    QCOMPARE(connection.database(), QStringLiteral("tavrik"));
+}
+
+void TestConfigFile::apply_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<MissingPassword>("missing");
+    QTest::addColumn<Settings>("expected");
+
+    const auto keep = MissingPassword::KeepCurrent;
+    const auto decode = MissingPassword::DecodeCurrent;
+    const QByteArray pw1 = EncryptText(QStringLiteral("pw1")).toLatin1();
+    const QByteArray full = "[DBConfig]\nserver=db1\ndbcenter=dbcenter\ndbhos=hos\ndbtavrik=tv\n"
+                            "username=u1\npassword="
+        + pw1 + "\nport=3310\n";
+    const Settings fullSettings { "db1", "tv", "u1", "pw1", 3310 };
+    const Settings pre { "pre-server", "pre-db", "pre-user", "pre-pass", 3399 };
+    auto withPort = [&](int port) {
+        Settings s = pre;
+        s.port = port;
+        return s;
+    };
+
+    QTest::newRow("all keys") << full << keep << fullSettings;
+    QTest::newRow("all keys, login") << full << decode << fullSettings;
+    QByteArray crlf = full;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CRLF line ends") << crlf << keep << fullSettings;
+    QTest::newRow("empty file") << QByteArray() << keep << pre;
+    QTest::newRow("empty section") << QByteArray("[DBConfig]\n") << keep << pre;
+    QTest::newRow("another section only")
+        << QByteArray("[Other]\nserver=x\nport=1\n") << keep << pre;
+    Settings decoded = pre;
+    decoded.password = DecrypTText(QStringLiteral("pre-pass"));
+    QTest::newRow("no password, login decodes the current one")
+        << QByteArray("[DBConfig]\n") << decode << decoded;
+    Settings emptyPassword = pre;
+    emptyPassword.password = QString("");
+    QTest::newRow("empty password")
+        << QByteArray("[DBConfig]\npassword=\n") << decode << emptyPassword;
+    Settings mixedCase = withPort(3311);
+    mixedCase.server = "db9";
+    QTest::newRow("names in any case")
+        << QByteArray("[dbconfig]\nSERVER=db9\nPort=3311\n") << keep << mixedCase;
+    Settings spaced = pre;
+    spaced.server = "db2";
+    spaced.user = QStringLiteral("ผู้ใช้");
+    QTest::newRow("spaces around, BOM, Thai")
+        << QByteArray("\xEF\xBB\xBF[DBConfig]\nserver = db2 \nusername=ผู้ใช้\n") << keep << spaced;
+    QTest::newRow("port with leading zeros")
+        << QByteArray("[DBConfig]\nport=03306\n") << keep << withPort(3306);
+    QTest::newRow("port with sign")
+        << QByteArray("[DBConfig]\nport=+3307\n") << keep << withPort(3307);
+    for (const char* bad : { "abc", "", "33.06", "33 06", "3306x", "0x10", "99999999999", "๓๓๐๖" })
+        QTest::addRow("port \"%s\" keeps the current port", bad) << QByteArray("[DBConfig]\nport=")
+                + bad + "\n" << keep << pre;
+}
+
+void TestConfigFile::apply()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(MissingPassword, missing);
+    QFETCH(Settings, expected);
+    writeAll(filePath(), text);
+    Connection connection;
+    preset(connection);
+    applyConfigToConnection(filePath(), connection, missing);
+    QCOMPARE(settingsOf(connection), expected);
+
+    // Read_INIFile applies an existing file the same way, keeping the current password.
+    if (missing == MissingPassword::KeepCurrent) {
+        Connection other;
+        preset(other);
+        Read_INIFile(other, filePath());
+        QCOMPARE(settingsOf(other), expected);
+        QCOMPARE(readAll(filePath()), text);
+    }
+}
+
+void TestConfigFile::creationFails_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("reason");
+
+    writeAll(m_dir.filePath(QStringLiteral("plainfile")), "x");
+    QTest::newRow("parent is a file") << m_dir.filePath(QStringLiteral("plainfile")) << QString();
+    QTest::newRow("no such directory")
+        << m_dir.filePath(QStringLiteral("missing/deeper")) << QString();
+
+    const QString readOnly = m_dir.filePath(QStringLiteral("readonly"));
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QTest::newRow("read-only directory") << readOnly << QStringLiteral("Permission denied");
+}
+
+void TestConfigFile::creationFails()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, reason);
+    const QString path = dir + "/DBConfig.ini";
+    if (!reason.isEmpty()) {
+        QFile probe(dir + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("The directory is writable anyway (running as root)");
+        }
+    }
+
+    Connection connection;
+    preset(connection);
+    try {
+        Read_INIFile(connection, path);
+        QFAIL("no error");
+    } catch (const ConfigError& error) {
+        const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(path);
+        QVERIFY2(error.message().startsWith(prefix), qPrintable(error.message()));
+        QVERIFY2(error.message().size() > prefix.size(), "the reason is missing");
+        if (!reason.isEmpty())
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+    QCOMPARE(settingsOf(connection),
+        (Settings { "pre-server", "pre-db", "pre-user", "pre-pass", 3399 }));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestConfigFile::failedSaveKeepsOldFile()
+{
+    const QString dir = m_dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(dir);
+    const QString path = dir + "/DBConfig.ini";
+    const QByteArray text = "[DBConfig]\nserver=old\nport=3306\n";
+    writeAll(path, text);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    auto restore = qScopeGuard([&] {
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    QFile probe(dir + "/probe");
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QSKIP("The directory is writable anyway (running as root)");
+    }
+    QVERIFY_THROWS_EXCEPTION(ConfigError, saveConnectionSettings(path, "new", "u", "p", "3307"));
+    QCOMPARE(readAll(path), text);
+}
+
+void TestConfigFile::saveKeepsOtherKeys_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CRLF") << QByteArray("\r\n");
+}
+
+void TestConfigFile::saveKeepsOtherKeys()
+{
+    QFETCH(QByteArray, lineEnd);
+    const QStringList before { "[DBConfig]", "Server=old", "dbcenter=dbcenter", "dbhos=hos",
+        "dbtavrik=tavrik_site", "; set by IT", "username=sa", "password=4845526D45773D3D",
+        "port=3306", "extra=keep me", "", "[Other]", "server=untouched" };
+    writeAll(filePath(), (before.join(QString::fromLatin1(lineEnd)) + lineEnd).toUtf8());
+
+    const QString password = QStringLiteral("ผ่าน 1");
+    saveConnectionSettings(filePath(), "db2.hospital.local", "risk", password, "03306");
+
+    // Blank lines are the writer's own layout; every other line stays in its place.
+    const QString stored = EncryptText(password);
+    QStringList after = QString::fromUtf8(readAll(filePath())).split(nl);
+    after.removeAll(QString());
+    QCOMPARE(after,
+        QStringList({ "[DBConfig]", "Server=db2.hospital.local", "dbcenter=dbcenter", "dbhos=hos",
+            "dbtavrik=tavrik_site", "; set by IT", "username=risk", "password=" + stored,
+            "port=03306", "extra=keep me", "[Other]", "server=untouched" }));
+
+    const ConfigFile file(filePath());
+    QCOMPARE(DecrypTText(file.value("password")), password);
+    Connection connection;
+    applyConfigToConnection(file, connection, MissingPassword::DecodeCurrent);
+    QCOMPARE(connection.port(), 3306);
+    QCOMPARE(connection.password(), password);
+}
+
+void TestConfigFile::saveToMissingFile()
+{
+    saveConnectionSettings(filePath(), "db3", "u3", QString(), "3310");
+    QCOMPARE(readAll(filePath()),
+        lines({ "[DBConfig]", "server=db3", "username=u3", "password=", "port=3310" }));
+}
+
+void TestConfigFile::lineBreakIsRefused()
+{
+    const QByteArray text = "[DBConfig]\nserver=old\n";
+    writeAll(filePath(), text);
+    for (const QString& server : { QStringLiteral("a\nport=1"), QStringLiteral("a\rb") }) {
+        try {
+            saveConnectionSettings(filePath(), server, "u", "secret", "3306");
+            QFAIL("no error");
+        } catch (const ConfigError& error) {
+            QVERIFY2(error.message().contains(filePath()), qPrintable(error.message()));
+            QVERIFY(!error.message().contains("port=1"));
+        }
+        QCOMPARE(readAll(filePath()), text);
+    }
+}
+
+void TestConfigFile::textCheck_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isText");
+    QTest::newRow("settings") << QByteArray("[DBConfig]\nserver=a\n") << true;
+    QTest::newRow("BOM and Thai") << QByteArray("\xEF\xBB\xBF[DBConfig]\nusername=ผู้ใช้\n") << true;
+    QTest::newRow("NUL byte") << QByteArray("[DBConfig]\nserver=a\0b\n", 22) << false;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0D\0", 6) << false;
+    QTest::newRow("broken UTF-8") << QByteArray("[DBConfig]\nserver=\xE0\xB8\n") << false;
+}
+
+void TestConfigFile::textCheck()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, isText);
+    writeAll(filePath(), bytes);
+    const ConfigFile file(filePath());
+    QVERIFY(file.existed());
+    QCOMPARE(file.isText(), isText);
+    QVERIFY(!ConfigFile(m_dir.filePath(QStringLiteral("none.ini"))).existed());
+}
+
+QTEST_GUILESS_MAIN(TestConfigFile)
+#include "tst_configfile.moc"

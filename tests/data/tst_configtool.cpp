@@ -1,0 +1,285 @@
+#include "BuildSettings.h"
+#include "data/PasswordCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString toolPath = QStringLiteral(TAVRIK_BINARY_DIR "/tavrikdesk-config.exe");
+const QByteArray nl = "\r\n";
+#else
+const QString toolPath = QStringLiteral(TAVRIK_BINARY_DIR "/tavrikdesk-config");
+const QByteArray nl = "\n";
+#endif
+
+struct Result {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result runTool(const QStringList& arguments, const QByteArray& input = QByteArray(),
+    const QString& workingDir = QString())
+{
+    QProcess process;
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(toolPath, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    Result result;
+    result.code = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray lines(const QList<QByteArray>& list)
+{
+    QByteArray text;
+    for (const QByteArray& line : list)
+        text += line + nl;
+    return text;
+}
+
+} // namespace
+
+class TestConfigTool : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void encodeDecode_data();
+    void encodeDecode();
+    void inputLineEnds();
+    void setAndShow();
+    void defaultFileIsInCurrentDirectory();
+    void showPasswordState_data();
+    void showPasswordState();
+    void badInput_data();
+    void badInput();
+    void fileProblems_data();
+    void fileProblems();
+
+private:
+    QString filePath() const { return m_dir.filePath(QStringLiteral("DBConfig.ini")); }
+    QTemporaryDir m_dir;
+};
+
+void TestConfigTool::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(toolPath), "build the target tavrikdesk-config first");
+    QVERIFY(m_dir.isValid());
+}
+
+void TestConfigTool::init() { QFile::remove(filePath()); }
+
+void TestConfigTool::encodeDecode_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("empty") << QString("");
+    QTest::newRow("ASCII") << QStringLiteral("sa");
+    QTest::newRow("Thai") << QStringLiteral("รหัสผ่าน๑๒๓");
+    QTest::newRow("spaces and signs") << QStringLiteral("  p@ss word=;#[x]\\ ");
+    QTest::newRow("Latin-1 and beyond the BMP") << QStringLiteral("é😀");
+}
+
+void TestConfigTool::encodeDecode()
+{
+    QFETCH(QString, password);
+    const Result encoded = runTool({ "encode" }, password.toUtf8() + "\n");
+    QCOMPARE(encoded.code, 0);
+    QCOMPARE(encoded.err, QByteArray());
+    QCOMPARE(encoded.out, EncryptText(password).toLatin1() + nl);
+
+    const Result decoded = runTool({ "decode" }, encoded.out);
+    QCOMPARE(decoded.code, 0);
+    QCOMPARE(QString::fromUtf8(decoded.out), password + QString::fromLatin1(nl));
+}
+
+void TestConfigTool::inputLineEnds()
+{
+    const QByteArray stored = EncryptText(QStringLiteral("sa")).toLatin1() + nl;
+    QCOMPARE(runTool({ "encode" }, "sa").out, stored);
+    QCOMPARE(runTool({ "encode" }, "sa\r\n").out, stored);
+    // Only the first line counts.
+    QCOMPARE(runTool({ "encode" }, "sa\nsecond line\n").out, stored);
+}
+
+void TestConfigTool::setAndShow()
+{
+    const QString password = QStringLiteral("s3cr3t-ผ่าน");
+    Result result = runTool({ "--file", filePath(), "set", "--server", "db1.hospital.local",
+                                "--port", "3310", "--user", "risk", "--password-stdin" },
+        password.toUtf8() + "\n");
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QVERIFY(!result.out.contains("s3cr3t"));
+    QCOMPARE(readAll(filePath()),
+        lines({ "[DBConfig]", "server=db1.hospital.local", "dbcenter=dbcenter", "dbhos=hos",
+            "dbtavrik=tavrik", "username=risk", "password=" + EncryptText(password).toLatin1(),
+            "port=3310" }));
+
+    result = runTool({ "show", "--file", filePath() });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out,
+        lines({ "server=db1.hospital.local", "dbcenter=dbcenter", "dbhos=hos", "dbtavrik=tavrik",
+            "username=risk", "password=(set)", "port=3310" }));
+
+    // One key changes in place; the rest stays, leading zeros are not kept.
+    const QByteArray before = readAll(filePath());
+    result = runTool({ "set", "--file", filePath(), "--port", "03311" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QByteArray());
+    QByteArray expected = before;
+    expected.replace("port=3310", "port=3311");
+    QCOMPARE(readAll(filePath()), expected);
+}
+
+void TestConfigTool::defaultFileIsInCurrentDirectory()
+{
+    const Result result = runTool({ "set", "--user", "u2" }, {}, m_dir.path());
+    QCOMPARE(result.code, 0);
+    QVERIFY(result.out.contains(filePath().toUtf8()));
+    const QByteArray text = readAll(filePath());
+    QVERIFY(text.contains(nl + "username=u2" + nl));
+    QVERIFY(text.contains("password="
+        + EncryptText(QString::fromLatin1(BuildSettings::DefaultDbPassword)).toLatin1()));
+}
+
+void TestConfigTool::showPasswordState_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("missing") << QByteArray("[DBConfig]\nserver=a\n")
+                             << lines({ "server=a", "password=(not set)" });
+    QTest::newRow("empty") << QByteArray("[DBConfig]\nPassword=\n") << lines({ "Password=(set)" });
+    QTest::newRow("not a stored text")
+        << QByteArray("[DBConfig]\npassword=plaintext\r\n")
+        << lines({ "password=(set, but not a stored password text)" });
+    QTest::newRow("other sections ignored")
+        << QByteArray("[Other]\npassword=x\n[dbconfig]\nport=1\n")
+        << lines({ "port=1", "password=(not set)" });
+}
+
+void TestConfigTool::showPasswordState()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    writeAll(filePath(), text);
+    const Result result = runTool({ "--file", filePath(), "show" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, expected);
+}
+
+void TestConfigTool::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    for (const char* port : { "0", "65536", "abc", "-1", "", "3306 ", "+3306", "๓๓๐๖" })
+        QTest::addRow("port \"%s\"", port)
+            << QStringList { "set", "--port", port, "--server", "new" } << QByteArray();
+    QTest::newRow("unknown command") << QStringList { "frob" } << QByteArray();
+    QTest::newRow("unknown option") << QStringList { "show", "--bogus" } << QByteArray();
+    QTest::newRow("no command") << QStringList {} << QByteArray();
+    QTest::newRow("two commands") << QStringList { "show", "set" } << QByteArray();
+    QTest::newRow("set option with show")
+        << QStringList { "show", "--server", "x" } << QByteArray();
+    QTest::newRow("option twice") << QStringList { "set", "--port", "1", "--port", "2" }
+                                  << QByteArray();
+    QTest::newRow("nothing to set") << QStringList { "set" } << QByteArray();
+    QTest::newRow("empty server") << QStringList { "set", "--server", "" } << QByteArray();
+    QTest::newRow("line break in server")
+        << QStringList { "set", "--server", "a\nport=1" } << QByteArray();
+    QTest::newRow("no password line")
+        << QStringList { "set", "--port", "1", "--password-stdin" } << QByteArray();
+    QTest::newRow("password not UTF-8")
+        << QStringList { "set", "--port", "1", "--password-stdin" } << QByteArray("\xff\xfe\n");
+    QTest::newRow("decode of a plain text") << QStringList { "decode" } << QByteArray("secret\n");
+    QTest::newRow("encode without input") << QStringList { "encode" } << QByteArray();
+}
+
+void TestConfigTool::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    const QByteArray text = "[DBConfig]\nserver=old\nport=3306\n";
+    writeAll(filePath(), text);
+
+    const Result result = runTool(QStringList { "--file", filePath() } + arguments, input);
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.startsWith("tavrikdesk-config: ") && result.err.count('\n') == 1
+            && result.err.endsWith('\n'),
+        result.err.constData());
+    QVERIFY(!result.err.contains("secret"));
+    QCOMPARE(readAll(filePath()), text);
+}
+
+void TestConfigTool::fileProblems_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray nul("[DBConfig]\nserver=a\0b\n", 22);
+    const QString garbled = m_dir.filePath(QStringLiteral("garbled.ini"));
+    QTest::newRow("show, not text")
+        << garbled << nul << QStringList { "show" } << QByteArray("is not a settings file");
+    QTest::newRow("set, not text") << garbled << nul << QStringList { "set", "--port", "1" }
+                                   << QByteArray("is not a settings file");
+    QTest::newRow("show, missing") << m_dir.filePath(QStringLiteral("none.ini")) << QByteArray()
+                                   << QStringList { "show" } << QByteArray("does not exist");
+    const QString plainFile = m_dir.filePath(QStringLiteral("plainfile"));
+    QTest::newRow("set, parent is a file")
+        << plainFile + "/DBConfig.ini" << QByteArray() << QStringList { "set", "--port", "1" }
+        << "Cannot create file \"" + plainFile.toUtf8() + "/DBConfig.ini\". ";
+}
+
+void TestConfigTool::fileProblems()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    writeAll(m_dir.filePath(QStringLiteral("plainfile")), "x");
+    if (!contents.isEmpty())
+        writeAll(path, contents);
+
+    const Result result = runTool(QStringList { "--file", path } + arguments);
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.contains(message), result.err.constData());
+    QCOMPARE(result.err.count('\n'), 1);
+    if (!contents.isEmpty())
+        QCOMPARE(readAll(path), contents);
+    else
+        QVERIFY(!QFileInfo(path).isFile());
+}
+
+QTEST_GUILESS_MAIN(TestConfigTool)
+#include "tst_configtool.moc"
