@@ -9,6 +9,8 @@ void type(QWidget* widget, const QString& text)
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80 && ch.isLetterOrNumber()) {
             QTest::keyClick(widget, ch.toLatin1());
+        } else if (ch == u'\n') {
+            QTest::keyClick(widget, Qt::Key_Return, Qt::NoModifier);
         } else if (ch == u' ') {
             QTest::keyClick(widget, Qt::Key_Space, Qt::NoModifier);
         } else {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QMdiArea;
+class QTimer;
+class QToolButton;
+class Ribbon;
+class RibbonStatusBar;
+
+// The frame of the program: ribbon, document area for the risk reporting windows, status bar
+// with the login state, and the one-shot login gate.
+class TfrmMainfrom : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMainfrom(QWidget* parent = nullptr);
+
+    Ribbon* dxRibbon1;
+    QWidget* dxRibbon1Tab1;
+    QWidget* dxRibbon1Tab2;
+    QWidget* dxRibbon1Tab3;
+    QWidget* dxBarManager1Bar1;
+    QWidget* dxBarManager1Bar2;
+    QWidget* dxBarManager1Bar3;
+    QToolButton* dxBarLargeButton2;
+    QToolButton* dxBarLargeButton3;
+    QToolButton* dxBarLargeButton4;
+    RibbonStatusBar* dxRibbonStatusBar1;
+    QTimer* Timer1;
+    QMdiArea* mdiArea;
+
+    // Status bar panel texts (counted from 0): 1 citizen ID, 2 full name, 3 position, 4 role.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+
+    void Timer1Timer();
+    void dxBarLargeButton3Click();
+    void dxBarLargeButton4Click();
+
+    // Shows the login window modally and returns its result (QDialog::Accepted after a login).
+    // Tests put a stand-in here so the gate runs without a modal loop.
+    std::function<int()> loginRunner;
+
+    // Names, locale and font of the program: main() and the screenshot tool start alike.
+    static void prepareApplication();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_gateArmed = false;
+};

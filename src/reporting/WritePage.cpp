@@ -1,0 +1,410 @@
+#include "WritePage.h"
+
+#include "app/Globals.h"
+#include "frm_Search.h"
+#include "frm_WriteRisk.h"
+#include "data/Query.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Handlers.h"
+#include "widgets/LookupComboBox.h"
+#include "widgets/MaskedEdit.h"
+#include "widgets/PickDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const clinicalLetters = "ABCDEFGHI";
+
+QGroupBox* group(const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    return box;
+}
+
+QLabel* tealLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("-"), parent);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128); font-weight: bold;"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString barStyle(const char* colour)
+{
+    return QStringLiteral("background-color: %1; border-radius: 2px;").arg(QLatin1String(colour));
+}
+
+} // namespace
+
+WritePage::WritePage(TfrmWriteRisk* owner)
+    : QWidget(owner)
+    , m_owner(owner)
+{
+    setObjectName(QStringLiteral("WritePage"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(6);
+
+    auto* serialRow = new QHBoxLayout;
+    serialRow->addWidget(new QLabel(QStringLiteral("serial number"), this));
+    lblSerial = tealLabel(QStringLiteral("lblSerial"), this);
+    serialRow->addWidget(lblSerial);
+    serialRow->addSpacing(24);
+    serialRow->addWidget(new QLabel(QStringLiteral("วันที่"), this));
+    lblThaidate = tealLabel(QStringLiteral("lblThaidate"), this);
+    serialRow->addWidget(lblThaidate);
+    serialRow->addStretch(1);
+    layout->addLayout(serialRow);
+
+    layout->addWidget(buildPatientGroup());
+    layout->addWidget(buildTypeAndTopicGroups());
+    layout->addWidget(buildSeverityGroup());
+    layout->addWidget(buildTextGroups(), 1);
+    layout->addWidget(buildBottomStrip());
+
+    PickDialog1 = new PickDialog(this);
+    PickDialog1->setObjectName(QStringLiteral("PickDialog1"));
+    PickDialog1->setTitle(QStringLiteral("คุณต้องการบันทึก ข้อมูลความเสี่ยง ?"));
+
+    lcbRisk_main_choice->setListSource(
+        owner->QRisk_main_choice, QStringLiteral("main_id"), QStringLiteral("detail"));
+    lcbRisk_second_choice->setListSource(owner->QRisk_second_choice,
+        QStringLiteral("risk_second_choice_id"), QStringLiteral("detail"));
+    lcbRisk_Effect->setListSource(
+        owner->QRisk_Effect, QStringLiteral("effect_id"), QStringLiteral("detail"));
+    clcNeedDes->setListSource(
+        owner->QDepartment, QStringLiteral("dep_code"), QStringLiteral("detail"));
+    clcNeedDes->setValue(0);
+
+    handle(btnHelper, &QPushButton::clicked, this, &WritePage::btnHelperClick);
+    handle(cbLock, &QCheckBox::clicked, this, &WritePage::cbLockClick);
+    handle(btnSaveRiskReport, &QPushButton::clicked, this, &WritePage::btnSaveRiskReportClick);
+
+    // The form is filled top to bottom; the topic boxes are set by the search, not typed.
+    setTabOrder(btnHelper, edtHN);
+    setTabOrder(edtHN, scDateEdit1);
+    setTabOrder(scDateEdit1, scTimeEdit1);
+    setTabOrder(scTimeEdit1, clcNeedDes);
+    setTabOrder(clcNeedDes, rbClinic[0]);
+    setTabOrder(rbClinic[0], rbNon[0]);
+    setTabOrder(rbNon[0], mmEvent);
+    setTabOrder(mmEvent, mmProblem_solving);
+    setTabOrder(mmProblem_solving, cbLock);
+    setTabOrder(cbLock, btnSaveRiskReport);
+}
+
+QWidget* WritePage::buildPatientGroup()
+{
+    auto* box = group(QStringLiteral("   เกิดขึ้นกับผู้ป่วย     "), this);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(8);
+
+    edtHN = new QLineEdit(box);
+    edtHN->setObjectName(QStringLiteral("edtHN"));
+    edtHN->setEnabled(false);
+    edtHN->setMaxLength(20);
+    edtHN->setFixedWidth(150);
+    lblAlret = new QLabel(QStringLiteral("-"), box);
+    lblAlret->setObjectName(QStringLiteral("lblAlret"));
+    lblAlret->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0); font-weight: bold;"));
+
+    scDateEdit1 = new MaskedEdit(MaskedEdit::Date, box);
+    scDateEdit1->setObjectName(QStringLiteral("scDateEdit1"));
+    scDateEdit1->setFixedWidth(130);
+    scTimeEdit1 = new MaskedEdit(MaskedEdit::Time, box);
+    scTimeEdit1->setObjectName(QStringLiteral("scTimeEdit1"));
+    scTimeEdit1->setMaskedText(QStringLiteral("00:00:00"));
+    scTimeEdit1->setFixedWidth(100);
+
+    clcNeedDes = new LookupComboBox(box);
+    clcNeedDes->setObjectName(QStringLiteral("clcNeedDes"));
+    clcNeedDes->setEnabled(false);
+    clcNeedDes->setMinimumWidth(220);
+
+    btnHelper = new QPushButton(QStringLiteral("ตัวช่วยค้นหา"), box);
+    btnHelper->setObjectName(QStringLiteral("btnHelper"));
+    btnHelper->setIcon(QIcon(QStringLiteral(":/resources/icons/search.svg")));
+
+    auto* hnLabel = new QLabel(QStringLiteral("HN :"), box);
+    hnLabel->setBuddy(edtHN);
+    auto* dateLabel = new QLabel(QStringLiteral("วันที่ :"), box);
+    dateLabel->setBuddy(scDateEdit1);
+    auto* timeLabel = new QLabel(QStringLiteral("เวลา :"), box);
+    timeLabel->setBuddy(scTimeEdit1);
+    auto* desLabel = new QLabel(QStringLiteral("หน่วยงานที่เกี่ยวข้อง :"), box);
+    desLabel->setBuddy(clcNeedDes);
+
+    grid->addWidget(hnLabel, 0, 0, Qt::AlignRight);
+    grid->addWidget(edtHN, 0, 1);
+    grid->addWidget(lblAlret, 0, 2, 1, 3);
+    grid->addWidget(btnHelper, 0, 5, Qt::AlignRight);
+    grid->addWidget(dateLabel, 1, 0, Qt::AlignRight);
+    grid->addWidget(scDateEdit1, 1, 1);
+    grid->addWidget(timeLabel, 1, 2, Qt::AlignRight);
+    grid->addWidget(scTimeEdit1, 1, 3);
+    grid->addWidget(desLabel, 1, 4, Qt::AlignRight);
+    grid->addWidget(clcNeedDes, 1, 5);
+    grid->setColumnStretch(5, 1);
+
+    // The effect sits in a strip below the group.
+    auto* wrapper = new QWidget(this);
+    auto* v = new QVBoxLayout(wrapper);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(box);
+    lcbRisk_Effect = new LookupComboBox(wrapper);
+    lcbRisk_Effect->setObjectName(QStringLiteral("lcbRisk_Effect"));
+    lcbRisk_Effect->setEnabled(false);
+    auto* strip = new QHBoxLayout;
+    auto* effectLabel = new QLabel(QStringLiteral("ผลกระทบเกิดขึ้นกับ :"), wrapper);
+    effectLabel->setBuddy(lcbRisk_Effect);
+    strip->addWidget(effectLabel);
+    strip->addWidget(lcbRisk_Effect, 1);
+    v->addLayout(strip);
+    return wrapper;
+}
+
+QWidget* WritePage::buildTypeAndTopicGroups()
+{
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    auto* typeBox = group(QStringLiteral("   ประเภทความเสี่ยง   "), row);
+    auto* typeLayout = new QVBoxLayout(typeBox);
+    CbxLavel = new QComboBox(typeBox);
+    CbxLavel->setObjectName(QStringLiteral("CbxLavel"));
+    CbxLavel->addItems({ QStringLiteral("----- โปรดเลือกประเภท CLINIC ------"),
+        QStringLiteral("CLINIC"), QStringLiteral("NON CLINIC") });
+    CbxLavel->setCurrentIndex(0);
+    CbxLavel->setEnabled(false);
+    typeLayout->addWidget(CbxLavel);
+
+    auto* topicBox = group(QStringLiteral("   หัวข้อความเสี่ยง      "), row);
+    auto* topicLayout = new QVBoxLayout(topicBox);
+    lcbRisk_main_choice = new LookupComboBox(topicBox);
+    lcbRisk_main_choice->setObjectName(QStringLiteral("lcbRisk_main_choice"));
+    lcbRisk_main_choice->setEnabled(false);
+    lcbRisk_second_choice = new LookupComboBox(topicBox);
+    lcbRisk_second_choice->setObjectName(QStringLiteral("lcbRisk_second_choice"));
+    lcbRisk_second_choice->setEnabled(false);
+    topicLayout->addWidget(lcbRisk_main_choice);
+    topicLayout->addWidget(lcbRisk_second_choice);
+
+    h->addWidget(typeBox, 1);
+    h->addWidget(topicBox, 3);
+    return row;
+}
+
+QWidget* WritePage::buildSeverityGroup()
+{
+    auto* box = group(QStringLiteral("   ระดับความรุนแรง      "), this);
+    auto* v = new QVBoxLayout(box);
+    PageLavel = new QStackedWidget(box);
+    PageLavel->setObjectName(QStringLiteral("PageLavel"));
+    PageCLINICAL = buildClinicalScale();
+    PageNonCLINICAL = buildNonClinicalScale();
+    PageLavel->addWidget(PageCLINICAL);
+    PageLavel->addWidget(PageNonCLINICAL);
+    PageLavel->setCurrentWidget(PageCLINICAL);
+    v->addWidget(PageLavel);
+    return box;
+}
+
+QWidget* WritePage::buildClinicalScale()
+{
+    static const char* const captions[9] = { "เกิดที่นี่", "เกิดที่ไหน", "เกิดกับใคร", "ให้ระวัง",
+        "ต้องรักษา", "เยียวยานาน", "ต้องพิการ", "ต้องการปั๊ม", "จำใจลา" };
+    static const char* const colours[3] = { "rgb(0, 160, 70)", "rgb(240, 200, 0)",
+        "rgb(210, 30, 30)" };
+
+    auto* page = new QWidget(PageLavel);
+    page->setObjectName(QStringLiteral("PageCLINICAL"));
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    auto* strip = new QLabel(QStringLiteral("ระดับความรุนแรง"), page);
+    strip->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    grid->addWidget(strip, 0, 0, 4, 1, Qt::AlignVCenter);
+
+    auto* groupOfButtons = new QButtonGroup(page);
+    for (int i = 0; i < 9; ++i) {
+        auto* bar = new QFrame(page);
+        bar->setFixedHeight(8);
+        bar->setStyleSheet(barStyle(colours[i / 3]));
+        auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
+        caption->setAlignment(Qt::AlignCenter);
+        auto* letter = new QLabel(QString(QLatin1Char(clinicalLetters[i])), page);
+        letter->setAlignment(Qt::AlignCenter);
+        letter->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold;"));
+        rbClinic[i] = new QRadioButton(page);
+        rbClinic[i]->setObjectName(QStringLiteral("rbClinic%1").arg(QLatin1Char(clinicalLetters[i])));
+        rbClinic[i]->setAccessibleName(QString(QLatin1Char(clinicalLetters[i])));
+        groupOfButtons->addButton(rbClinic[i]);
+        grid->addWidget(bar, 0, i + 1);
+        grid->addWidget(caption, 1, i + 1);
+        grid->addWidget(letter, 2, i + 1);
+        grid->addWidget(rbClinic[i], 3, i + 1, Qt::AlignHCenter);
+        grid->setColumnStretch(i + 1, 1);
+    }
+    rbClinic[0]->setChecked(true);
+    outer->addLayout(grid);
+
+    auto* special = new QHBoxLayout;
+    auto* specialLabel = new QLabel(QStringLiteral("เสี่ยงเฉพาะโรค"), page);
+    edtRisk_Clinic_Spacial = new QLineEdit(page);
+    edtRisk_Clinic_Spacial->setObjectName(QStringLiteral("edtRisk_Clinic_Spacial"));
+    edtRisk_Clinic_Spacial->setEnabled(false);
+    specialLabel->setBuddy(edtRisk_Clinic_Spacial);
+    special->addWidget(specialLabel);
+    special->addWidget(edtRisk_Clinic_Spacial, 1);
+    outer->addLayout(special);
+    return page;
+}
+
+QWidget* WritePage::buildNonClinicalScale()
+{
+    static const char* const captions[4] = { "-", "< 10,000", "< 50,000", "> 50,000" };
+    static const char* const colours[4] = { "rgb(0, 160, 70)", "rgb(150, 210, 40)",
+        "rgb(240, 200, 0)", "rgb(210, 30, 30)" };
+
+    auto* page = new QWidget(PageLavel);
+    page->setObjectName(QStringLiteral("PageNonCLINICAL"));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    auto* groupOfButtons = new QButtonGroup(page);
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = new QFrame(page);
+        bar->setFixedHeight(8);
+        bar->setStyleSheet(barStyle(colours[i]));
+        auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+        rbNon[i] = new QRadioButton(page);
+        rbNon[i]->setObjectName(QStringLiteral("rbNon%1").arg(i + 1));
+        rbNon[i]->setAccessibleName(QString::number(i + 1));
+        groupOfButtons->addButton(rbNon[i]);
+        grid->addWidget(bar, 0, i);
+        grid->addWidget(caption, 1, i);
+        grid->addWidget(rbNon[i], 2, i, Qt::AlignHCenter);
+        grid->setColumnStretch(i, 1);
+    }
+    rbNon[0]->setChecked(true);
+    return page;
+}
+
+QWidget* WritePage::buildTextGroups()
+{
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto addMemo = [&](const QString& caption, const char* name) {
+        auto* box = group(caption, row);
+        auto* v = new QVBoxLayout(box);
+        auto* memo = new QPlainTextEdit(box);
+        memo->setObjectName(QString::fromLatin1(name));
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setTabChangesFocus(true);
+        v->addWidget(memo);
+        h->addWidget(box, 1);
+        return memo;
+    };
+    mmEvent = addMemo(QStringLiteral("  เหตุการณ์  "), "mmEvent");
+    mmProblem_solving = addMemo(QStringLiteral("  การแก้ไขเบื้องต้น    "), "mmProblem_solving");
+    return row;
+}
+
+QWidget* WritePage::buildBottomStrip()
+{
+    auto* strip = new QWidget(this);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(0, 0, 0, 0);
+    Image5 = new QLabel(strip);
+    Image5->setObjectName(QStringLiteral("Image5"));
+    Image5->setPixmap(QIcon(QStringLiteral(":/resources/icons/multi-entry.svg")).pixmap(16, 16));
+    Image5->setFixedSize(16, 16);
+    // Hidden but keeping its place, so the check box does not jump when it appears.
+    auto policy = Image5->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    Image5->setSizePolicy(policy);
+    Image5->setVisible(false);
+    cbLock = new QCheckBox(QStringLiteral("Mode การป้อนข้อมูลหลายครั้ง"), strip);
+    cbLock->setObjectName(QStringLiteral("cbLock"));
+    btnSaveRiskReport = new QPushButton(QStringLiteral("บันทึกข้อมูล"), strip);
+    btnSaveRiskReport->setObjectName(QStringLiteral("btnSaveRiskReport"));
+    btnSaveRiskReport->setEnabled(false);
+    btnSaveRiskReport->setMinimumSize(160, 36);
+    h->addWidget(Image5);
+    h->addWidget(cbLock);
+    h->addStretch(1);
+    h->addWidget(btnSaveRiskReport);
+    return strip;
+}
+
+void WritePage::entryReset()
+{
+    scDateEdit1->setMaskedText(MaskedEdit::blankDate());
+    scTimeEdit1->setMaskedText(QStringLiteral("00:00:00"));
+    edtHN->clear();
+    lcbRisk_Effect->setValue(0);
+    CbxLavel->setCurrentIndex(0);
+    lcbRisk_main_choice->setValue(0);
+    lcbRisk_second_choice->setValue(0);
+    mmEvent->clear();
+    mmProblem_solving->clear();
+    edtRisk_Clinic_Spacial->clear();
+    clcNeedDes->setItemIndex(clcNeedDes->count() > 0 ? 0 : -1);
+}
+
+void WritePage::btnHelperClick()
+{
+    entryReset();
+    auto* search = new TfrmSearch(m_owner);
+    frmSearch = search;
+    search->show();
+}
+
+void WritePage::cbLockClick()
+{
+    if (cbLock->isChecked()) {
+        Image5->setVisible(true);
+        Dialogs::message(QStringLiteral("การเปิดใช้งานฟังชั่นนี้ เพื่อการบันทึกข้อมูลความเสี่ยง "
+                                        "หลายครั้ง โดยที่ระบบจะไม่ทำการ Clear Form"));
+    } else {
+        Image5->setVisible(false);
+    }
+}
+
+QString WritePage::riskLevel() const
+{
+    QString level;
+    if (CbxLavel->currentIndex() == 1) {
+        for (int i = 0; i < 9; ++i) {
+            if (rbClinic[i]->isChecked())
+                level = QString(QLatin1Char(clinicalLetters[i]));
+        }
+    } else if (CbxLavel->currentIndex() == 2) {
+        for (int i = 0; i < 4; ++i) {
+            if (rbNon[i]->isChecked())
+                level = QString::number(i + 1);
+        }
+    }
+    return level;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class LookupComboBox;
+class MaskedEdit;
+class PickDialog;
+class TfrmWriteRisk;
+
+// The entry page of the risk reporting window. The topic and everything that follows from it
+// come from the topic search window; the user types the patient, time, severity and texts.
+class WritePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit WritePage(TfrmWriteRisk* owner);
+
+    TfrmWriteRisk* owner() const { return m_owner; }
+
+    QLabel* lblSerial;
+    QLabel* lblThaidate;
+    QLineEdit* edtHN;
+    QLabel* lblAlret;
+    MaskedEdit* scDateEdit1;
+    MaskedEdit* scTimeEdit1;
+    LookupComboBox* clcNeedDes;
+    LookupComboBox* lcbRisk_Effect;
+    QPushButton* btnHelper;
+    QComboBox* CbxLavel;
+    LookupComboBox* lcbRisk_main_choice;
+    LookupComboBox* lcbRisk_second_choice;
+    QStackedWidget* PageLavel;
+    QWidget* PageCLINICAL;
+    QWidget* PageNonCLINICAL;
+    QRadioButton* rbClinic[9]; // rbClinicA .. rbClinicI
+    QRadioButton* rbNon[4]; // rbNon1 .. rbNon4
+    QLineEdit* edtRisk_Clinic_Spacial;
+    QPlainTextEdit* mmEvent;
+    QPlainTextEdit* mmProblem_solving;
+    QLabel* Image5;
+    QCheckBox* cbLock;
+    QPushButton* btnSaveRiskReport;
+    PickDialog* PickDialog1;
+
+    // Clears what the user typed for one report; keeps the severity choices, the mode and the
+    // state the topic search set.
+    void entryReset();
+
+    void btnHelperClick();
+    void cbLockClick();
+    void btnSaveRiskReportClick();
+
+    // The severity level of the scale in use: "A".."I" or "1".."4"; empty for no type.
+    QString riskLevel() const;
+
+private:
+    QWidget* buildPatientGroup();
+    QWidget* buildTypeAndTopicGroups();
+    QWidget* buildSeverityGroup();
+    QWidget* buildClinicalScale();
+    QWidget* buildNonClinicalScale();
+    QWidget* buildTextGroups();
+    QWidget* buildBottomStrip();
+
+    // Save steps (WritePageSave.cpp).
+    bool checkEntry();
+    QStringList confirmationLines() const;
+    bool insertReport(QString* failure);
+    void endOfAttempt();
+
+    QPointer<TfrmWriteRisk> m_owner;
+    bool m_saving = false;
+};

@@ -1,0 +1,44 @@
+#include "AppFixture.h"
+
+#include "app/Globals.h"
+#include "app/frm_Main.h"
+#include "data/frm_DataModule.h"
+#include "db/TestDb.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTimer>
+
+namespace AppFixture {
+
+ScriptedDialogs* start()
+{
+    QLocale::setDefault(QLocale(QLocale::Thai, QLocale::Thailand));
+    ScriptedDialogs* dialogs = ScriptedDialogs::install();
+    if (!frmDataModule)
+        frmDataModule = new TfrmDataModule(QCoreApplication::instance());
+    TestDb::configure(*frmDataModule->TavrikConnect);
+    if (!frmMainfrom) {
+        frmMainfrom = new TfrmMainfrom();
+        frmMainfrom->Timer1->stop();
+    }
+    return dialogs;
+}
+
+void login(const QString& cid, const QString& fullName, const QString& position,
+    const QString& role)
+{
+    frmMainfrom->setPanelText(1, cid);
+    frmMainfrom->setPanelText(2, fullName);
+    frmMainfrom->setPanelText(3, position);
+    frmMainfrom->setPanelText(4, QStringLiteral("RISK [ ") + role + QStringLiteral(" ]"));
+    rmLevel = role;
+}
+
+void onProgramConnection(const QString& sql)
+{
+    Query q(frmDataModule->TavrikConnect, sql);
+    q.execute();
+}
+
+} // namespace AppFixture
