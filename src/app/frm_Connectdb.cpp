@@ -1,0 +1,177 @@
+#include "frm_Connectdb.h"
+
+#include "Globals.h"
+#include "data/ConfigFile.h"
+#include "data/PasswordCodec.h"
+#include "data/frm_DataModule.h"
+#include "frm_Main.h"
+#include "widgets/Handlers.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// Tahoma where it is installed; Loma carries the Thai glyphs on Linux.
+QFont tahoma10()
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Loma") });
+    font.setPointSize(10);
+    return font;
+}
+
+QFrame* stripPanel(const char* name, const QColor& colour, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setFixedWidth(41);
+    frame->setAutoFillBackground(true);
+    QPalette pal = frame->palette();
+    pal.setColor(QPalette::Window, colour);
+    frame->setPalette(pal);
+    return frame;
+}
+
+} // namespace
+
+TfrmConnect::TfrmConnect(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmConnect"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ตั้งค่าระบบบเชื่อมต่อ"));
+    setFixedSize(291, 343);
+    setFont(tahoma10());
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* strip = new QVBoxLayout;
+    strip->setSpacing(0);
+    Panel1 = stripPanel("Panel1", QColor(128, 64, 0), this);
+    Panel2 = stripPanel("Panel2", QColor(255, 200, 1), this);
+    Panel3 = stripPanel("Panel3", QColor(128, 64, 0), this);
+    strip->addWidget(Panel1, 1);
+    strip->addWidget(Panel2, 1);
+    strip->addWidget(Panel3, 1);
+    outer->addLayout(strip);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    outer->addLayout(right, 1);
+
+    auto* form = new QGridLayout;
+    form->setContentsMargins(18, 28, 18, 10);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(18);
+    right->addLayout(form);
+    right->addStretch(1);
+
+    auto row = [&](int at, const char* labelName, const QString& caption, const char* editName) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QString::fromLatin1(labelName));
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(editName));
+        e->setFixedSize(121, 24);
+        e->setAlignment(Qt::AlignCenter);
+        form->addWidget(l, at, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        form->addWidget(e, at, 1, Qt::AlignRight | Qt::AlignVCenter);
+        return std::pair { l, e };
+    };
+    std::tie(Label1, txt_ip) = row(0, "Label1", QStringLiteral("IP SERVER"), "txt_ip");
+    std::tie(Label2, txt_tavrik) = row(1, "Label2", QStringLiteral("Tavrik"), "txt_tavrik");
+    std::tie(Label3, txt_user) = row(2, "Label3", QStringLiteral("User"), "txt_user");
+    std::tie(Label4, txt_password) = row(3, "Label4", QStringLiteral("Password"), "txt_password");
+    std::tie(Label5, txt_port) = row(4, "Label5", QStringLiteral("Port"), "txt_port");
+
+    // The database name is not the user's to change here.
+    txt_tavrik->setText(QStringLiteral("tavrik"));
+    txt_tavrik->setEnabled(false);
+    txt_password->setEchoMode(QLineEdit::Password);
+    txt_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedHeight(50);
+    auto* bottom = new QHBoxLayout(Panel4);
+    bottom->setContentsMargins(12, 0, 16, 0);
+    bottom->addStretch(1);
+    cxButton1 = new QPushButton(QStringLiteral("Connect"), Panel4);
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    cxButton1->setFixedSize(75, 25);
+    bottom->addWidget(cxButton1);
+    right->addWidget(Panel4);
+
+    setTabOrder(txt_tavrik, txt_user);
+    setTabOrder(txt_user, txt_password);
+    setTabOrder(txt_password, txt_port);
+    setTabOrder(txt_port, txt_ip);
+    setTabOrder(txt_ip, cxButton1);
+    txt_user->setFocus();
+
+    handle(cxButton1, &QPushButton::clicked, this, &TfrmConnect::cxButton1Click);
+}
+
+void TfrmConnect::FormShow()
+{
+    // A missing key leaves the edit as it is.
+    const ConfigFile file(configFilePath());
+    txt_ip->setText(file.value(QStringLiteral("server"), txt_ip->text()));
+    txt_port->setText(file.value(QStringLiteral("port"), txt_port->text()));
+    txt_user->setText(file.value(QStringLiteral("username"), txt_user->text()));
+    if (file.contains(QStringLiteral("password")))
+        txt_password->setText(DecrypTText(file.value(QStringLiteral("password"))));
+}
+
+void TfrmConnect::cxButton1Click()
+{
+    // The port is checked before anything is applied, so a bad one changes nothing at all.
+    const QString portText = txt_port->text();
+    const std::optional<int> port = parseWholeNumber(portText);
+    if (!port)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+
+    Connection& connection = *frmDataModule->TavrikConnect;
+    connection.setServer(txt_ip->text());
+    connection.setUserName(txt_user->text());
+    connection.setPassword(txt_password->text());
+    connection.setDatabase(txt_tavrik->text());
+    connection.setPort(*port);
+
+    // Saved before the connect is tried, so the values survive a failed attempt.
+    saveConnectionSettings(
+        configFilePath(), txt_ip->text(), txt_user->text(), txt_password->text(), portText);
+
+    try {
+        connection.setConnected(true);
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+    }
+    if (connection.isConnected()) {
+        Dialogs::message(QStringLiteral("Success Connected"));
+        close();
+    }
+}
+
+void TfrmConnect::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        QWidget* over = frmMainfrom && frmMainfrom->isVisible() ? frmMainfrom.data() : nullptr;
+        const QRect area = over ? over->frameGeometry()
+            : screen()          ? screen()->availableGeometry()
+                                : QRect();
+        if (area.isValid())
+            move(area.center() - rect().center());
+        guarded([this] { FormShow(); });
+    }
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Corrects the database server, user name, password and port: shows the settings file, and on
+// "Connect" applies the values to the shared connection, saves them and connects. A top-level
+// window that frees itself when closed.
+class TfrmConnect : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmConnect(QWidget* parent = nullptr);
+
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QFrame* Panel3;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLineEdit* txt_ip;
+    QLineEdit* txt_tavrik;
+    QLineEdit* txt_user;
+    QLineEdit* txt_password;
+    QLineEdit* txt_port;
+    QFrame* Panel4;
+    QPushButton* cxButton1;
+
+    void FormShow();
+    void cxButton1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

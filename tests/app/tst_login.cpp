@@ -1,0 +1,438 @@
+// The login window against the private MariaDB: the login state and the role rule, refused IDs
+// and passwords (exact password comparison), an unreachable server, the Enter key, the close
+// button, the settings file read on every press and the settings window opened from here.
+#include "app/Globals.h"
+#include "app/frm_Connectdb.h"
+#include "app/frm_Login.h"
+#include "app/frm_Main.h"
+#include "data/ConfigFile.h"
+#include "data/PasswordCodec.h"
+#include "data/frm_DataModule.h"
+#include "db/TestDb.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/Typing.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Records which widgets were told that a modal window blocks them.
+class BlockedWatcher : public QObject {
+public:
+    QList<QObject*> blocked;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked && watched->isWidgetType())
+            blocked << watched;
+        return false;
+    }
+};
+
+struct Settings {
+    QString server;
+    int port = 0;
+    QString user;
+    QString password;
+    QString database;
+};
+
+Settings testServer()
+{
+    const TestDb::Info i = TestDb::info();
+    return { i.host, i.port, i.user, i.password, i.database };
+}
+
+// tcpmux: nothing listens there, so the connect is refused at once.
+constexpr int ClosedPort = 1;
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ScriptedDialogs* dialogs = nullptr;
+    QPointer<TfrmLogin> login;
+
+    QString iniPath() const { return dir.filePath("DBConfig.ini"); }
+
+    void writeIni(const Settings& s)
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[DBConfig]\nserver=%1\ndbcenter=dbcenter\ndbhos=hos\n"
+                               "dbtavrik=%2\nusername=%3\npassword=%4\nport=%5\n")
+                    .arg(s.server, s.database, s.user, EncryptText(s.password))
+                    .arg(s.port)
+                    .toUtf8());
+    }
+
+    TfrmLogin* openLogin()
+    {
+        login = new TfrmLogin();
+        frmLogin = login;
+        login->show();
+        return login;
+    }
+
+    void enter(TfrmLogin* w, const QString& user, const QString& password)
+    {
+        Typing::type(w->edtUser, user);
+        Typing::type(w->edtPassword, password);
+    }
+
+    void verifyNobodyLoggedIn()
+    {
+        for (int panel = 1; panel <= 4; ++panel)
+            QCOMPARE(frmMainfrom->panelText(panel), QString());
+        QCOMPARE(rmLevel, QString());
+        QVERIFY(!frmMainfrom->dxBarLargeButton4->isEnabled());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        frmDataModule = new TfrmDataModule(this);
+    }
+
+    void init()
+    {
+        dialogs = ScriptedDialogs::install();
+        TestDb::reset();
+        rmLevel.clear();
+        frmMainfrom = new TfrmMainfrom();
+        frmMainfrom->Timer1->stop();
+        setConfigFilePathOverride(iniPath());
+        writeIni(testServer());
+    }
+
+    void cleanup()
+    {
+        delete login;
+        delete frmMainfrom;
+        setConfigFilePathOverride(QString());
+        QCOMPARE(dialogs->unexpected(), QStringList());
+    }
+
+    void rightLoginFillsStateAndRoleRule_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("manages");
+
+        QTest::newRow("RM") << "rm1"
+                            << "Secret1"
+                            << "1100000000011"
+                            << "สมศรี ใจดี"
+                            << "พยาบาลวิชาชีพชำนาญการ"
+                            << "RM" << true;
+        QTest::newRow("IT") << "it1"
+                            << "pw-it"
+                            << "1100000000012"
+                            << "ประเสริฐ รักงาน"
+                            << "นักวิชาการคอมพิวเตอร์"
+                            << "IT" << true;
+        QTest::newRow("department ER") << "er1"
+                                       << "pw-er"
+                                       << "1100000000013"
+                                       << "วิภา แสงทอง"
+                                       << "พยาบาลวิชาชีพ"
+                                       << "ER" << false;
+        QTest::newRow("User") << "user1"
+                              << "pw-user"
+                              << "1100000000014"
+                              << "มานะ ขยันยิ่ง"
+                              << "ผู้ช่วยเหลือคนไข้"
+                              << "User" << false;
+        QTest::newRow("rm in lower case") << "lower"
+                                          << "pw"
+                                          << "1100000000015"
+                                          << "ลดา ตัวเล็ก"
+                                          << "เจ้าพนักงาน"
+                                          << "rm" << false;
+        QTest::newRow("RM with a blank") << "spaced"
+                                         << "pw"
+                                         << "1100000000016"
+                                         << "ช่อง ว่าง"
+                                         << "เจ้าพนักงาน"
+                                         << "RM " << false;
+        QTest::newRow("empty ID and password") << ""
+                                               << ""
+                                               << "1100000000018"
+                                               << "ไม่มี ชื่อ"
+                                               << "ทดสอบ"
+                                               << "User" << false;
+    }
+
+    void rightLoginFillsStateAndRoleRule()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, cid);
+        QFETCH(QString, fullName);
+        QFETCH(QString, position);
+        QFETCH(QString, role);
+        QFETCH(bool, manages);
+
+        TfrmLogin* w = openLogin();
+        enter(w, user, password);
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(frmMainfrom->panelText(1), cid);
+        QCOMPARE(frmMainfrom->panelText(2), fullName);
+        QCOMPARE(frmMainfrom->panelText(3), position);
+        QCOMPARE(frmMainfrom->panelText(4), "RISK [ " + role + " ]");
+        QCOMPARE(rmLevel, role);
+        QCOMPARE(frmMainfrom->dxBarLargeButton4->isEnabled(), manages);
+    }
+
+    void refusedLogin_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+
+        QTest::newRow("wrong password") << "rm1"
+                                        << "Secret2";
+        QTest::newRow("unknown ID") << "nobody"
+                                    << "Secret1";
+        QTest::newRow("password in upper case") << "rm1"
+                                                << "SECRET1";
+        QTest::newRow("password in lower case") << "rm1"
+                                                << "secret1";
+        QTest::newRow("password with a trailing blank") << "rm1"
+                                                        << "Secret1 ";
+        QTest::newRow("empty password") << "rm1"
+                                        << "";
+        QTest::newRow("Thai ID") << "สมศรี"
+                                 << "Secret1";
+    }
+
+    void refusedLogin()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+
+        TfrmLogin* w = openLogin();
+        enter(w, user, password);
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, QString("message"));
+        QCOMPARE(shown[0].text, QString("Username Not Found !!"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->result(), 0);
+        QCOMPARE(w->edtUser->text(), user);
+        QCOMPARE(w->edtPassword->text(), password);
+        verifyNobodyLoggedIn();
+    }
+
+    void firstExactPasswordRowWins()
+    {
+        // Sorted before rm1's own row by its key, and equal to "Secret1" under the collation.
+        TestDb::exec("insert into login (u_cid, u_user, u_pass, u_fname, u_lname, u_pos, "
+                     "risk_user) values ('1000000000001', 'rm1', 'SECRET1', 'ผิด', 'คน', "
+                     "'ไม่ใช่', 'IT')");
+        TfrmLogin* w = openLogin();
+        enter(w, "rm1", "Secret1");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(frmMainfrom->panelText(1), QString("1100000000011"));
+        QCOMPARE(rmLevel, QString("RM"));
+    }
+
+    void unreachableServerGivesTwoMessages()
+    {
+        Settings s = testServer();
+        s.port = ClosedPort;
+        writeIni(s);
+        TfrmLogin* w = openLogin();
+        enter(w, "rm1", "Secret1");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].kind, QString("error"));
+        QVERIFY2(shown[0].text.contains("connect", Qt::CaseInsensitive), qPrintable(shown[0].text));
+        QCOMPARE(shown[1].kind, QString("message"));
+        QCOMPARE(shown[1].text, QString("Username Not Found !!"));
+        QVERIFY(!frmDataModule->TavrikConnect->isConnected());
+        QCOMPARE(frmDataModule->TavrikConnect->port(), s.port);
+        QVERIFY(w->isVisible());
+        verifyNobodyLoggedIn();
+    }
+
+    void everyPressReadsTheFileAnew()
+    {
+        Settings s = testServer();
+        const QString right = s.password;
+        s.password = "not-the-password";
+        writeIni(s);
+        TfrmLogin* w = openLogin();
+        enter(w, "it1", "pw-it");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].kind, QString("error"));
+        // The server's text names the user, never the password.
+        QVERIFY(!shown[0].text.contains(s.password));
+        QCOMPARE(shown[1].text, QString("Username Not Found !!"));
+
+        s.password = right;
+        writeIni(s);
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(rmLevel, QString("IT"));
+    }
+
+    void fileWithoutPasswordKeepsTheConnectionsPassword()
+    {
+        // Created from a complete file, then the password line removed by hand.
+        TfrmLogin* w = openLogin();
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        text.remove(QRegularExpression("password=[^\\n]*\\n"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+        QVERIFY(!text.contains("password"));
+        enter(w, "er1", "pw-er");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(rmLevel, QString("ER"));
+    }
+
+    void enterLogsInFromThePasswordBoxOnly()
+    {
+        TfrmLogin* w = openLogin();
+        enter(w, "rm1", "Secret1");
+        Typing::enter(w->edtUser);
+        QTest::keyClick(w->edtUser, Qt::Key_Enter);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QVERIFY(w->isVisible());
+        verifyNobodyLoggedIn();
+
+        Typing::enter(w->edtPassword);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(rmLevel, QString("RM"));
+        QVERIFY(frmMainfrom->dxBarLargeButton4->isEnabled());
+    }
+
+    void closeButtonGivesUp()
+    {
+        TfrmLogin* w = openLogin();
+        // A stray Escape must not end the program.
+        QTest::keyClick(w->edtUser, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+
+        QTest::mouseClick(w->JvNavIconButton1, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        verifyNobodyLoggedIn();
+    }
+
+    void creationAppliesTheFile()
+    {
+        Settings s = testServer();
+        s.server = "192.0.2.7";
+        s.port = 3307;
+        s.user = "ผู้ดูแล";
+        s.password = "รหัส";
+        s.database = "other_db";
+        writeIni(s);
+        openLogin();
+        Connection* c = frmDataModule->TavrikConnect;
+        QCOMPARE(c->server(), s.server);
+        QCOMPARE(c->port(), s.port);
+        QCOMPARE(c->userName(), s.user);
+        QCOMPARE(c->password(), s.password);
+        QCOMPARE(c->database(), s.database);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    void unwritableFileIsReportedAndTheWindowOpens()
+    {
+        // A path below a plain file cannot be created, not even by root.
+        QFile blocker(dir.filePath("plain-file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = dir.filePath("plain-file/DBConfig.ini");
+        setConfigFilePathOverride(path);
+
+        TfrmLogin* w = openLogin();
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, QString("error"));
+        QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(shown[0].text));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->lblVersion->text(), QString("BETA | 0.1"));
+    }
+
+    void settingsWindowWorksWhileTheLoginWaits()
+    {
+        Settings s = testServer();
+        const QString right = s.password;
+        s.password = "stale";
+        writeIni(s);
+
+        BlockedWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        TfrmLogin* w = openLogin();
+        w->hide();
+        // What exec() does: the login blocks every other window of the program.
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        QWidget outsider;
+        outsider.show();
+        QVERIFY(watcher.blocked.contains(&outsider));
+
+        QTest::mouseClick(w->FlatButton2, Qt::LeftButton);
+        QPointer<TfrmConnect> settings = frmConnect.data();
+        QVERIFY(settings);
+        QVERIFY(settings->isVisible());
+        QVERIFY(settings->isWindow());
+        QVERIFY(!watcher.blocked.contains(settings.data()));
+        qApp->removeEventFilter(&watcher);
+        QCOMPARE(settings->txt_password->text(), QString("stale"));
+
+        settings->txt_password->clear();
+        Typing::type(settings->txt_password, right);
+        QTest::mouseClick(settings->cxButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { "Success Connected" });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!settings);
+        // Connecting there logs nobody in.
+        QVERIFY(w->isVisible());
+        verifyNobodyLoggedIn();
+
+        enter(w, "rm1", "Secret1");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(rmLevel, QString("RM"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
