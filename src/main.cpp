@@ -1,7 +1,33 @@
+#include "app/Globals.h"
+#include "app/frm_Main.h"
+#include "data/frm_DataModule.h"
+
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    TfrmMainfrom::prepareApplication();
+
+    frmDataModule = new TfrmDataModule(&app);
+    // A server away from the built-in address is set in DBConfig.ini, which only the login
+    // reads: carry on to it, it reports a connection that does not open.
+    frmDataModule->connectDefaults();
+
+    frmMainfrom = new TfrmMainfrom();
+    // The frame ends the program even while a top-level administration window is open.
+    QObject::connect(frmMainfrom, &QObject::destroyed, &app, &QApplication::quit);
+    frmMainfrom->show();
+
+    const int status = app.exec();
+
+    // Windows still open (administration, login) go before the connection they use.
+    QList<QPointer<QWidget>> left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget())
+            left.append(w);
+    for (const QPointer<QWidget>& w : left)
+        delete w.data();
+    return status;
 }

@@ -15,7 +15,7 @@ public:
     int panelCount() const { return int(m_panels.size()); }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
-    // width 0: as wide as its text.
+    // width 0: as wide as its text. A set width grows for a text that would not fit in it.
     void setPanelWidth(int panel, int width, int minWidth);
     QLabel* panel(int panel) const { return m_panels.at(panel); }
 
@@ -28,8 +28,10 @@ protected:
 private:
     void updateKeyboardPanel();
     void learnNum(bool on);
+    void fitPanel(int panel);
 
     QList<QLabel*> m_panels;
+    QList<QPair<int, int>> m_widths; // set width and minimum width per panel
     bool m_overwrite = false;
     bool m_caps = false;
     bool m_num = false;

@@ -1,0 +1,149 @@
+// Pictures of the real windows for the documentation. Starts the program exactly as TavrikDesk
+// does, logs in through the real login window with a demo account, sets up one scene and saves
+// a grab of it. Needs a display (scripts/screenshot runs it under Xvfb) and the DBConfig.ini
+// beside this executable that scripts/demo writes.
+//
+//   tavrikdesk-shot --list
+//   tavrikdesk-shot SCENE FILE.png
+
+#include "app/Globals.h"
+#include "app/frm_Login.h"
+#include "app/frm_Main.h"
+#include "data/frm_DataModule.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+struct Scene {
+    const char* name;
+    const char* description;
+    // A demo account (docs/demo-accounts.md): not a secret.
+    const char* user;
+    const char* password;
+    // Runs once the login is done; returns the widget to grab.
+    std::function<QWidget*()> stage;
+};
+
+const QList<Scene>& scenes()
+{
+    static const QList<Scene> list = {
+        { "main-window", "the main window after a risk manager's login", "rm", "demo1234",
+            [] { return static_cast<QWidget*>(frmMainfrom.data()); } },
+    };
+    return list;
+}
+
+[[noreturn]] void fail(const QString& why)
+{
+    std::fprintf(stderr, "tavrikdesk-shot: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// A box during a scene means something went wrong (no server, wrong account): say what it
+// said and stop, instead of waiting on a modal box nobody answers.
+class FailingDialogs final : public DialogsImpl {
+public:
+    void message(const QString& text) override { fail("the program said: " + text); }
+    bool confirm(const QString& text) override { fail("the program asked: " + text); }
+    void error(const QString& text) override { fail("the program reported: " + text); }
+    bool pick(PickDialog&) override { fail("the program asked for a pick"); }
+};
+
+// Waits for the login window, fills it, presses its button, then stages the scene and saves
+// the picture. Polls: the login window runs its own modal loop.
+class Director : public QObject {
+public:
+    Director(const Scene& scene, QString file)
+        : m_scene(scene)
+        , m_file(std::move(file))
+    {
+        auto* poll = new QTimer(this);
+        poll->setInterval(100);
+        QObject::connect(poll, &QTimer::timeout, this, [this] { step(); });
+        poll->start();
+        QTimer::singleShot(30000, this, [] { fail("timed out"); });
+    }
+
+private:
+    void step()
+    {
+        if (m_done)
+            return;
+        if (!m_loginSent) {
+            if (!frmLogin || !frmLogin->isVisible())
+                return;
+            m_loginSent = true;
+            frmLogin->edtUser->setText(QString::fromUtf8(m_scene.user));
+            frmLogin->edtPassword->setText(QString::fromUtf8(m_scene.password));
+            frmLogin->FlatButton1->click();
+            return;
+        }
+        if (!frmMainfrom)
+            fail("the main window closed");
+        if (frmLogin && frmLogin->isVisible())
+            return;
+        m_done = true;
+        QWidget* target = m_scene.stage();
+        if (!target)
+            fail("scene has nothing to show");
+        // Let the windows settle (layouts, pictures) before the grab.
+        QTimer::singleShot(700, this, [this, target] {
+            const QPixmap picture = target->grab();
+            if (!picture.save(m_file))
+                fail("cannot write " + m_file);
+            std::printf("%s\n", qPrintable(m_file));
+            QApplication::exit(0);
+        });
+    }
+
+    const Scene& m_scene;
+    QString m_file;
+    bool m_loginSent = false;
+    bool m_done = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Before QApplication: listing needs no display.
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const Scene& s : scenes())
+            std::printf("%-16s %s\n", s.name, s.description);
+        return 0;
+    }
+    const Scene* scene = nullptr;
+    for (const Scene& s : scenes())
+        if (argc == 3 && std::strcmp(argv[1], s.name) == 0)
+            scene = &s;
+    if (!scene) {
+        std::fprintf(stderr, "usage: tavrikdesk-shot --list | tavrikdesk-shot SCENE FILE.png\n");
+        return 2;
+    }
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    QApplication app(argc, argv);
+
+    // As TavrikDesk starts.
+    TfrmMainfrom::prepareApplication();
+    Dialogs::install(std::make_unique<FailingDialogs>());
+    frmDataModule = new TfrmDataModule(&app);
+    frmDataModule->connectDefaults();
+    frmMainfrom = new TfrmMainfrom();
+    QObject::connect(frmMainfrom, &QObject::destroyed, [] { fail("the main window closed"); });
+    frmMainfrom->show();
+
+    Director director(*scene, file);
+    return app.exec();
+}
