@@ -19,6 +19,20 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "reporting/WritePage.h"
+#include "reporting/frm_Search.h"
+#include "reporting/frm_WriteRisk.h"
+#include "widgets/DataGrid.h"
+#include "widgets/KeyLineEdit.h"
+#include "widgets/LookupComboBox.h"
+#include "widgets/MaskedEdit.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -35,11 +49,44 @@ struct Scene {
     std::function<QWidget*()> stage;
 };
 
+// Opens a risk reporting window, finds a topic by part of its Thai name, carries it back and
+// fills the page as a nurse would before pressing save.
+QWidget* stageEntryPage()
+{
+    frmMainfrom->dxBarLargeButton3->click();
+    QCoreApplication::processEvents();
+    WritePage* page = frmWriteRisk->writePage;
+    page->btnHelper->click();
+    QCoreApplication::processEvents();
+    TfrmSearch* search = frmSearch;
+    search->txtSearch->setText(QStringLiteral("ผิดคน"));
+    search->txtSearchKeyDown();
+    if (search->cxGrid1->rowCount() == 0)
+        return nullptr;
+    search->cxGrid1->clickCell(0, QStringLiteral("cxGrid1DBTableView1detail"));
+    search->btnSave->click();
+    QCoreApplication::processEvents();
+    if (page->edtHN->isEnabled())
+        page->edtHN->setText(QStringLiteral("650012345"));
+    if (page->clcNeedDes->isEnabled())
+        page->clcNeedDes->setValue(QStringLiteral("PHAR"));
+    page->scDateEdit1->setMaskedText(QStringLiteral("12/12/2026"));
+    page->scTimeEdit1->setMaskedText(QStringLiteral("14:25:00"));
+    page->rbClinic[3]->setChecked(true);
+    page->mmEvent->setPlainText(QStringLiteral(
+        "ผู้ป่วยได้รับยาพาราเซตามอลผิดคน พยาบาลตรวจพบก่อนผู้ป่วยรับประทาน"));
+    page->mmProblem_solving->setPlainText(
+        QStringLiteral("แจ้งแพทย์เวร ตรวจสอบป้ายข้อมือผู้ป่วย และทบทวนขั้นตอนการจ่ายยา"));
+    return static_cast<QWidget*>(frmMainfrom.data());
+}
+
 const QList<Scene>& scenes()
 {
     static const QList<Scene> list = {
         { "main-window", "the main window after a risk manager's login", "rm", "demo1234",
             [] { return static_cast<QWidget*>(frmMainfrom.data()); } },
+        { "entry-page", "a risk report being written, its topic chosen in the search", "er_risk",
+            "demo1234", stageEntryPage },
     };
     return list;
 }

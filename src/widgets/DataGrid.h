@@ -32,6 +32,7 @@ class DataGrid : public QWidget {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     void setQuery(Query* query);
     Query* query() const { return m_query; }

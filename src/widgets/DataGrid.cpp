@@ -1,0 +1,469 @@
+#include "DataGrid.h"
+
+#include "Handlers.h"
+#include "data/Query.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int SortRole = Qt::UserRole + 1;
+
+QString formatValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+// Flags come back as int (BOOLEAN), text or a one-byte string (BIT).
+bool isTrue(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        return !(s.isEmpty() || s == u"0" || s.compare(u"false", Qt::CaseInsensitive) == 0);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return !b.isEmpty() && b != "0" && b.at(0) != '\0';
+    }
+    default:
+        return v.toBool();
+    }
+}
+
+} // namespace
+
+// The declared columns over the query's columns, by field name. Only the roles a cell uses are
+// answered, so painting and filtering stay cheap with many rows.
+class GridModel : public QAbstractTableModel {
+public:
+    GridModel(const QList<GridColumn>* columns, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_columns(columns)
+    {
+    }
+
+    void setQuery(Query* query)
+    {
+        beginResetModel();
+        if (m_query)
+            disconnect(m_query, nullptr, this, nullptr);
+        m_query = query;
+        if (m_query) {
+            connect(m_query, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { beginResetModel(); });
+            connect(m_query, &QAbstractItemModel::modelReset, this, [this] {
+                resolveFields();
+                endResetModel();
+            });
+            connect(m_query, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) {
+                    if (columnCount() > 0)
+                        emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
+                });
+            connect(m_query, &QObject::destroyed, this, [this] {
+                beginResetModel();
+                m_fields.clear();
+                endResetModel();
+            });
+        }
+        resolveFields();
+        endResetModel();
+    }
+
+    // The declared columns changed.
+    void columnsChanged()
+    {
+        beginResetModel();
+        resolveFields();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_query ? 0 : m_query->rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_columns->size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        // Read-only: a check column shows its mark but cannot be ticked.
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < m_columns->size()) {
+            const GridColumn& c = m_columns->at(section);
+            return c.caption.isEmpty() ? c.field : c.caption;
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::CheckStateRole
+            && role != SortRole && role != Qt::TextAlignmentRole)
+            return {};
+        if (!index.isValid() || !m_query)
+            return {};
+        const int column = index.column();
+        const GridColumn& c = m_columns->at(column);
+        switch (c.kind) {
+        case GridColumn::Text:
+            if (role == Qt::DisplayRole)
+                return formatValue(raw(index.row(), column));
+            if (role == SortRole) {
+                const QVariant v = raw(index.row(), column);
+                return v.isNull() ? QVariant() : v;
+            }
+            return {};
+        case GridColumn::Check:
+            if (role == Qt::CheckStateRole)
+                return isTrue(raw(index.row(), column)) ? Qt::Checked : Qt::Unchecked;
+            if (role == SortRole)
+                return int(isTrue(raw(index.row(), column)));
+            return {};
+        case GridColumn::RowNumber:
+            // The number itself is the position in the display order: the proxy gives it.
+            if (role == SortRole)
+                return index.row();
+            if (role == Qt::TextAlignmentRole)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        case GridColumn::PictureText: {
+            if (role == Qt::TextAlignmentRole || role == Qt::CheckStateRole)
+                return {};
+            const auto it = c.pictures.constFind(raw(index.row(), column).toString());
+            if (it == c.pictures.constEnd())
+                return role == SortRole ? QVariant(QString()) : QVariant(); // sorts as shown
+            if (role == Qt::DecorationRole)
+                return it->first;
+            return it->second;
+        }
+        }
+        return {};
+    }
+
+    // What a cell shows as text (empty for check and row-number columns).
+    QString shownText(int row, int column) const
+    {
+        const GridColumn& c = m_columns->at(column);
+        if (c.kind == GridColumn::Text)
+            return formatValue(raw(row, column));
+        if (c.kind == GridColumn::PictureText) {
+            const auto it = c.pictures.constFind(raw(row, column).toString());
+            return it == c.pictures.constEnd() ? QString() : it->second;
+        }
+        return QString();
+    }
+
+private:
+    QVariant raw(int row, int column) const
+    {
+        const int field = column < m_fields.size() ? m_fields.at(column) : -1;
+        if (field < 0)
+            return {};
+        return m_query->index(row, field).data(Qt::DisplayRole);
+    }
+
+    void resolveFields()
+    {
+        m_fields.clear();
+        for (const GridColumn& c : *m_columns)
+            m_fields << (m_query && !c.field.isEmpty() ? m_query->fieldIndex(c.field) : -1);
+    }
+
+    const QList<GridColumn>* m_columns;
+    QPointer<Query> m_query;
+    QList<int> m_fields; // query column of each declared column, -1 for none
+};
+
+namespace {
+
+// Sorting by header and narrowing by the search text; numbers the displayed rows.
+class GridProxy : public QSortFilterProxyModel {
+public:
+    GridProxy(GridModel* model, const QList<GridColumn>* columns, QObject* parent)
+        : QSortFilterProxyModel(parent)
+        , m_model(model)
+        , m_columns(columns)
+    {
+        setSourceModel(model);
+        setSortRole(SortRole);
+        setSortCaseSensitivity(Qt::CaseInsensitive);
+        setSortLocaleAware(true);
+    }
+
+    void setSearchText(const QString& text)
+    {
+        if (text == m_search)
+            return;
+        m_search = text;
+        invalidateFilter();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid()
+            && m_columns->at(index.column()).kind == GridColumn::RowNumber)
+            return QString::number(index.row() + 1);
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
+    {
+        if (m_search.isEmpty() || sourceParent.isValid())
+            return true;
+        for (int column = 0; column < m_columns->size(); ++column) {
+            if (m_model->shownText(sourceRow, column).contains(m_search, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    GridModel* m_model;
+    const QList<GridColumn>* m_columns;
+    QString m_search;
+};
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent)
+    , m_search(new QLineEdit(this))
+    , m_view(new QTableView(this))
+    , m_model(new GridModel(&m_columns, this))
+    , m_proxy(new GridProxy(m_model, &m_columns, this))
+{
+    m_search->setObjectName(QStringLiteral("searchBox"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setVisible(false);
+
+    m_view->setObjectName(QStringLiteral("view"));
+    m_view->setModel(m_proxy);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    // Rows come in the query's order until a header is clicked (a third click restores it).
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->horizontalHeader()->setSortIndicatorClearable(true);
+    m_view->setSortingEnabled(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_search);
+    layout->addWidget(m_view, 1);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { followView(current); });
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (!m_query || !index.isValid())
+            return;
+        // Moving there may have failed (an edited row that could not be posted; already
+        // reported): then the handlers must not see another row as current.
+        if (m_query->currentRow() != m_proxy->mapToSource(index).row())
+            return;
+        emit cellClicked(index.row(), m_columns.at(index.column()).name);
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        static_cast<GridProxy*>(m_proxy)->setSearchText(text);
+        followQuery();
+        // The current row was narrowed away: the first row shown takes its place.
+        if (!m_view->currentIndex().isValid() && m_proxy->rowCount() > 0)
+            m_view->selectionModel()->setCurrentIndex(m_proxy->index(0, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    // Declaring a column resets the model and the header falls back to default widths: after
+    // every reset the declared widths (or the user's, once he drags a border) are applied.
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this,
+        [this] { m_applyingWidths = true; });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int section, int, int size) {
+            if (!m_applyingWidths && section >= 0 && section < m_columns.size())
+                m_columns[section].width = size;
+        });
+}
+
+DataGrid::~DataGrid()
+{
+    // The view and the models read m_columns: they must go before it does, not later with the
+    // other children.
+    delete m_view;
+    delete m_proxy;
+    delete m_model;
+}
+
+void DataGrid::setQuery(Query* query)
+{
+    if (m_query)
+        disconnect(m_query, nullptr, this, nullptr);
+    m_query = query;
+    m_model->setQuery(query);
+    if (m_query) {
+        connect(m_query, &Query::currentRowChanged, this, [this] { followQuery(); });
+        connect(m_query, &Query::reset, this, [this] { followQuery(); });
+    }
+    followQuery();
+}
+
+void DataGrid::addColumn(const GridColumn& column)
+{
+    m_columns.append(column);
+    m_model->columnsChanged();
+    followQuery();
+}
+
+int DataGrid::columnCount() const { return int(m_columns.size()); }
+
+int DataGrid::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).name == name)
+            return i;
+    }
+    // Failing a column of that name, the column bound to that field.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns.at(i).field.isEmpty()
+            && m_columns.at(i).field.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const GridColumn& DataGrid::column(int index) const { return m_columns.at(index); }
+
+void DataGrid::setSearchBoxVisible(bool visible)
+{
+    if (!visible)
+        m_search->clear();
+    m_search->setVisible(visible);
+}
+
+int DataGrid::rowCount() const { return m_proxy->rowCount(); }
+
+QString DataGrid::cellText(int row, const QString& columnName) const
+{
+    const int column = columnIndex(columnName);
+    if (column < 0)
+        return QString();
+    return m_proxy->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+bool DataGrid::cellHasPicture(int row, const QString& columnName) const
+{
+    const int column = columnIndex(columnName);
+    if (column < 0)
+        return false;
+    const QVariant v = m_proxy->index(row, column).data(Qt::DecorationRole);
+    return v.isValid() && !v.value<QIcon>().isNull();
+}
+
+int DataGrid::sourceRow(int row) const
+{
+    if (row < 0 || row >= m_proxy->rowCount() || m_columns.isEmpty())
+        return -1;
+    return m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+}
+
+void DataGrid::clickCell(int row, const QString& columnName)
+{
+    if (!m_query || row < 0 || row >= m_proxy->rowCount() || m_columns.isEmpty())
+        return;
+    const int column = qMax(0, columnIndex(columnName));
+    const QModelIndex index = m_proxy->index(row, column);
+    const QModelIndex current = m_view->currentIndex();
+    const bool sameRow = current.isValid() && current.row() == row;
+    m_view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (sameRow)
+        followView(index); // the row did not change, so no signal did it
+    if (m_query->currentRow() != sourceRow(row))
+        return;
+    const int named = columnIndex(columnName);
+    emit cellClicked(row, named >= 0 ? m_columns.at(named).name : columnName);
+}
+
+void DataGrid::followView(const QModelIndex& current)
+{
+    if (!m_query || !current.isValid())
+        return;
+    const int row = m_proxy->mapToSource(current).row();
+    if (row < 0 || row == m_query->currentRow())
+        return;
+    // Moving off an edited row posts it; when that fails the view goes back to the query's row
+    // once the click or key that moved it is over.
+    if (!guarded([&] { m_query->setCurrentRow(row); }))
+        QMetaObject::invokeMethod(
+            this, [this] { followQuery(); }, Qt::QueuedConnection);
+}
+
+void DataGrid::followQuery()
+{
+    QItemSelectionModel* selection = m_view->selectionModel();
+    const QModelIndex current = m_view->currentIndex();
+    const int row = m_query ? m_query->currentRow() : -1;
+    QModelIndex target;
+    if (row >= 0 && row < m_model->rowCount() && !m_columns.isEmpty()) {
+        const int column = current.isValid() ? current.column() : 0;
+        target = m_proxy->mapFromSource(m_model->index(row, column));
+    }
+    if (!target.isValid()) {
+        // No row, or the query's row is not shown (narrowed away).
+        if (current.isValid() || selection->hasSelection())
+            selection->clear();
+        return;
+    }
+    if (current.isValid() && current.row() == target.row()) {
+        if (!selection->isRowSelected(target.row(), QModelIndex()))
+            selection->select(
+                target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    selection->setCurrentIndex(
+        target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(target);
+}
+
+void DataGrid::applyWidths()
+{
+    m_applyingWidths = true;
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_view->setColumnWidth(i, m_columns.at(i).width);
+    m_applyingWidths = false;
+}
