@@ -57,8 +57,8 @@ WritePage::WritePage(TfrmWriteRisk* owner)
     setObjectName(QStringLiteral("WritePage"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(6);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setSpacing(2);
 
     auto* serialRow = new QHBoxLayout;
     serialRow->addWidget(new QLabel(QStringLiteral("serial number"), this));
@@ -113,6 +113,8 @@ QWidget* WritePage::buildPatientGroup()
     auto* box = group(QStringLiteral("   เกิดขึ้นกับผู้ป่วย     "), this);
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->setContentsMargins(8, 4, 8, 4);
 
     edtHN = new QLineEdit(box);
     edtHN->setObjectName(QStringLiteral("edtHN"));
@@ -186,6 +188,7 @@ QWidget* WritePage::buildTypeAndTopicGroups()
 
     auto* typeBox = group(QStringLiteral("   ประเภทความเสี่ยง   "), row);
     auto* typeLayout = new QVBoxLayout(typeBox);
+    typeLayout->setContentsMargins(8, 4, 8, 4);
     CbxLavel = new QComboBox(typeBox);
     CbxLavel->setObjectName(QStringLiteral("CbxLavel"));
     CbxLavel->addItems({ QStringLiteral("----- โปรดเลือกประเภท CLINIC ------"),
@@ -196,6 +199,8 @@ QWidget* WritePage::buildTypeAndTopicGroups()
 
     auto* topicBox = group(QStringLiteral("   หัวข้อความเสี่ยง      "), row);
     auto* topicLayout = new QVBoxLayout(topicBox);
+    topicLayout->setContentsMargins(8, 4, 8, 4);
+    topicLayout->setSpacing(4);
     lcbRisk_main_choice = new LookupComboBox(topicBox);
     lcbRisk_main_choice->setObjectName(QStringLiteral("lcbRisk_main_choice"));
     lcbRisk_main_choice->setEnabled(false);
@@ -214,6 +219,7 @@ QWidget* WritePage::buildSeverityGroup()
 {
     auto* box = group(QStringLiteral("   ระดับความรุนแรง      "), this);
     auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(8, 2, 8, 4);
     PageLavel = new QStackedWidget(box);
     PageLavel->setObjectName(QStringLiteral("PageLavel"));
     PageCLINICAL = buildClinicalScale();
@@ -246,13 +252,13 @@ QWidget* WritePage::buildClinicalScale()
     auto* groupOfButtons = new QButtonGroup(page);
     for (int i = 0; i < 9; ++i) {
         auto* bar = new QFrame(page);
-        bar->setFixedHeight(8);
+        bar->setFixedHeight(6);
         bar->setStyleSheet(barStyle(colours[i / 3]));
         auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
         caption->setAlignment(Qt::AlignCenter);
         auto* letter = new QLabel(QString(QLatin1Char(clinicalLetters[i])), page);
         letter->setAlignment(Qt::AlignCenter);
-        letter->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold;"));
+        letter->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
         rbClinic[i] = new QRadioButton(page);
         rbClinic[i]->setObjectName(QStringLiteral("rbClinic%1").arg(QLatin1Char(clinicalLetters[i])));
         rbClinic[i]->setAccessibleName(QString(QLatin1Char(clinicalLetters[i])));
@@ -318,10 +324,12 @@ QWidget* WritePage::buildTextGroups()
     auto addMemo = [&](const QString& caption, const char* name) {
         auto* box = group(caption, row);
         auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(6, 2, 6, 4);
         auto* memo = new QPlainTextEdit(box);
         memo->setObjectName(QString::fromLatin1(name));
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setTabChangesFocus(true);
+        memo->setMinimumHeight(44);
         v->addWidget(memo);
         h->addWidget(box, 1);
         return memo;
@@ -350,7 +358,7 @@ QWidget* WritePage::buildBottomStrip()
     btnSaveRiskReport = new QPushButton(QStringLiteral("บันทึกข้อมูล"), strip);
     btnSaveRiskReport->setObjectName(QStringLiteral("btnSaveRiskReport"));
     btnSaveRiskReport->setEnabled(false);
-    btnSaveRiskReport->setMinimumSize(160, 36);
+    btnSaveRiskReport->setMinimumSize(160, 32);
     h->addWidget(Image5);
     h->addWidget(cbLock);
     h->addStretch(1);
