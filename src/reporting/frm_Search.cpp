@@ -158,8 +158,19 @@ void TfrmSearch::showEvent(QShowEvent* event)
     QWidget* centreOn = frmMainfrom ? static_cast<QWidget*>(frmMainfrom.data()) : nullptr;
     const QRect area = centreOn ? centreOn->frameGeometry()
                                 : (screen() ? screen()->availableGeometry() : QRect());
-    if (area.isValid())
-        move(area.center() - rect().center());
+    if (area.isValid()) {
+        QPoint topLeft = area.center() - rect().center();
+        // A window wider than the frame starts at its left edge, never off screen.
+        if (screen()) {
+            const QRect avail = screen()->availableGeometry();
+            topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - width())));
+            topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - height())));
+        }
+        move(topLeft);
+    }
+    // The user types at once: the search box has the keyboard.
+    activateWindow();
+    raise();
     txtSearch->setFocus();
     guarded([this] { FormShow(); });
 }

@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include <QKeyEvent>
+
 #include "Handlers.h"
 #include "data/Query.h"
 
@@ -300,6 +302,7 @@ DataGrid::DataGrid(QWidget* parent)
             return;
         emit cellClicked(index.row(), m_columns.at(index.column()).name);
     });
+    m_view->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         static_cast<GridProxy*>(m_proxy)->setSearchText(text);
         followQuery();
@@ -466,4 +469,19 @@ void DataGrid::applyWidths()
     for (int i = 0; i < m_columns.size(); ++i)
         m_view->setColumnWidth(i, m_columns.at(i).width);
     m_applyingWidths = false;
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = m_view->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            && current.isValid() && m_query
+            && m_query->currentRow() == m_proxy->mapToSource(current).row()) {
+            emit cellClicked(current.row(), m_columns.at(current.column()).name);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -58,6 +58,10 @@ public:
     // and emits cellClicked.
     void clickCell(int row, const QString& columnName);
 
+protected:
+    // Enter or Space on the focused row counts as a click on it, for keyboard users.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A cell was clicked; the query's current row is already that row.
     void cellClicked(int row, const QString& columnName);

@@ -556,6 +556,16 @@ private slots:
         QCOMPARE(clicks.at(1).detailAtSignal, QString("อุปกรณ์การแพทย์ชำรุด"));
         QCOMPARE(clicks.at(2).column, QString("colDetail"));
         QCOMPARE(q.asText("risk_second_choice_id"), QString("3"));
+
+        // From the keyboard: arrows move the row, Enter chooses it.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(clicks.size(), 3);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(clicks.size(), 4);
+        QCOMPARE(clicks.at(3).row, 4);
+        QCOMPARE(clicks.at(3).detailAtSignal, q.asText("detail"));
+        QCOMPARE(q.currentRow(), grid.sourceRow(4));
     }
 
     void gridStaysOnRowThatCannotBePosted()
