@@ -6,6 +6,7 @@
 #include "data/frm_DataModule.h"
 #include "frm_Main.h"
 #include "widgets/Handlers.h"
+#include "widgets/Placement.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -165,12 +166,7 @@ void TfrmConnect::cxButton1Click()
 void TfrmConnect::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        QWidget* over = frmMainfrom && frmMainfrom->isVisible() ? frmMainfrom.data() : nullptr;
-        const QRect area = over ? over->frameGeometry()
-            : screen()          ? screen()->availableGeometry()
-                                : QRect();
-        if (area.isValid())
-            move(area.center() - rect().center());
+        centreOver(this, frmMainfrom);
         guarded([this] { FormShow(); });
     }
     QWidget::showEvent(event);

@@ -6,6 +6,7 @@
 #include "frm_Connectdb.h"
 #include "frm_Main.h"
 #include "widgets/Handlers.h"
+#include "widgets/Placement.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -312,12 +313,7 @@ void TfrmLogin::keyPressEvent(QKeyEvent* event)
 void TfrmLogin::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        QWidget* over = frmMainfrom && frmMainfrom->isVisible() ? frmMainfrom.data() : nullptr;
-        const QRect area = over ? over->frameGeometry()
-            : screen()          ? screen()->availableGeometry()
-                                : QRect();
-        if (area.isValid())
-            move(area.center() - rect().center());
+        centreOver(this, frmMainfrom);
     }
     QDialog::showEvent(event);
 }

@@ -7,6 +7,7 @@
 #include "frm_WriteRisk.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Handlers.h"
+#include "widgets/Placement.h"
 #include "widgets/KeyLineEdit.h"
 #include "widgets/LookupComboBox.h"
 
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -155,19 +155,7 @@ void TfrmSearch::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    QWidget* centreOn = frmMainfrom ? static_cast<QWidget*>(frmMainfrom.data()) : nullptr;
-    const QRect area = centreOn ? centreOn->frameGeometry()
-                                : (screen() ? screen()->availableGeometry() : QRect());
-    if (area.isValid()) {
-        QPoint topLeft = area.center() - rect().center();
-        // A window wider than the frame starts at its left edge, never off screen.
-        if (screen()) {
-            const QRect avail = screen()->availableGeometry();
-            topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - width())));
-            topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - height())));
-        }
-        move(topLeft);
-    }
+    centreOver(this, frmMainfrom);
     // The user types at once: the search box has the keyboard.
     activateWindow();
     raise();
