@@ -110,6 +110,18 @@ class TestWidgets : public QObject {
     Connection* conn = nullptr;
     ScriptedDialogs* dialogs = nullptr;
 
+    // A department's topics in a shown grid with the declared topic columns.
+    void showTopicsOf(const char* department, Query& q, DataGrid& grid)
+    {
+        q.setParam("xdep", QString::fromLatin1(department));
+        q.execute();
+        declareTopicColumns(grid);
+        grid.setQuery(&q);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -443,14 +455,10 @@ private slots:
     void gridSortsByHeaderAndNumbersDisplayOrder()
     {
         Query q(conn, topicsSql);
-        q.setParam("xdep", QString("ER"));
-        q.execute();
         DataGrid grid;
-        declareTopicColumns(grid);
-        grid.setQuery(&q);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        showTopicsOf("ER", q, grid);
+        if (QTest::currentTestFailed())
+            return;
         const int idColumn = grid.columnIndex("colId");
 
         clickHeader(grid, idColumn); // ascending
@@ -478,14 +486,10 @@ private slots:
     void gridKeepsCurrentRowWithQuery()
     {
         Query q(conn, topicsSql);
-        q.setParam("xdep", QString("ER"));
-        q.execute();
         DataGrid grid;
-        declareTopicColumns(grid);
-        grid.setQuery(&q);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        showTopicsOf("ER", q, grid);
+        if (QTest::currentTestFailed())
+            return;
         QTableView* view = grid.view();
         QCOMPARE(q.currentRow(), 0);
         QCOMPARE(view->currentIndex().row(), 0);
@@ -518,14 +522,10 @@ private slots:
     void gridCellClickComesAfterCurrentRow()
     {
         Query q(conn, topicsSql);
-        q.setParam("xdep", QString("ER"));
-        q.execute();
         DataGrid grid;
-        declareTopicColumns(grid);
-        grid.setQuery(&q);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        showTopicsOf("ER", q, grid);
+        if (QTest::currentTestFailed())
+            return;
         grid.view()->sortByColumn(grid.columnIndex("colId"), Qt::DescendingOrder);
 
         struct Click {
