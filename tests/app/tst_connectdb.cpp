@@ -8,34 +8,23 @@
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/ScratchConfig.h"
 #include "ui/Typing.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestConnectDb : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    ScratchConfig config;
     ScriptedDialogs* dialogs = nullptr;
     QPointer<TfrmConnect> window;
 
-    QString iniPath() const { return dir.filePath("DBConfig.ini"); }
-
-    void writeFile(const QByteArray& text)
-    {
-        QFile f(iniPath());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-
-    QByteArray fileBytes() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QString iniPath() const { return config.path(); }
+    void writeFile(const QByteArray& text) { QVERIFY(config.write(text)); }
+    QByteArray fileBytes() const { return config.bytes(); }
 
     TfrmConnect* openWindow()
     {
@@ -69,7 +58,7 @@ class TestConnectDb : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
+        QVERIFY(config.isValid());
         frmDataModule = new TfrmDataModule(this);
     }
 
@@ -223,10 +212,10 @@ private slots:
 
     void unwritableFileStopsBeforeTheConnect()
     {
-        QFile blocker(dir.filePath("plain-file"));
+        QFile blocker(config.filePath("plain-file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString path = dir.filePath("plain-file/DBConfig.ini");
+        const QString path = config.filePath("plain-file/DBConfig.ini");
         setConfigFilePathOverride(path);
 
         TfrmConnect* w = openWindow();

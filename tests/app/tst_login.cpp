@@ -10,12 +10,12 @@
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/ScratchConfig.h"
 #include "ui/Typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -57,21 +57,19 @@ constexpr int ClosedPort = 1;
 class TestLogin : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    ScratchConfig config;
     ScriptedDialogs* dialogs = nullptr;
     QPointer<TfrmLogin> login;
 
-    QString iniPath() const { return dir.filePath("DBConfig.ini"); }
+    QString iniPath() const { return config.path(); }
 
     void writeIni(const Settings& s)
     {
-        QFile f(iniPath());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[DBConfig]\nserver=%1\ndbcenter=dbcenter\ndbhos=hos\n"
+        QVERIFY(config.write(QStringLiteral("[DBConfig]\nserver=%1\ndbcenter=dbcenter\ndbhos=hos\n"
                                "dbtavrik=%2\nusername=%3\npassword=%4\nport=%5\n")
                     .arg(s.server, s.database, s.user, EncryptText(s.password))
                     .arg(s.port)
-                    .toUtf8());
+                    .toUtf8()));
     }
 
     TfrmLogin* openLogin()
@@ -99,7 +97,7 @@ class TestLogin : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
+        QVERIFY(config.isValid());
         frmDataModule = new TfrmDataModule(this);
     }
 
@@ -306,14 +304,9 @@ private slots:
     {
         // Created from a complete file, then the password line removed by hand.
         TfrmLogin* w = openLogin();
-        QFile f(iniPath());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(f.readAll());
-        f.close();
+        QString text = QString::fromUtf8(config.bytes());
         text.remove(QRegularExpression("password=[^\\n]*\\n"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-        f.close();
+        QVERIFY(config.write(text.toUtf8()));
         QVERIFY(!text.contains("password"));
         enter(w, "er1", "pw-er");
         QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
@@ -374,10 +367,10 @@ private slots:
     void unwritableFileIsReportedAndTheWindowOpens()
     {
         // A path below a plain file cannot be created, not even by root.
-        QFile blocker(dir.filePath("plain-file"));
+        QFile blocker(config.filePath("plain-file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString path = dir.filePath("plain-file/DBConfig.ini");
+        const QString path = config.filePath("plain-file/DBConfig.ini");
         setConfigFilePathOverride(path);
 
         TfrmLogin* w = openLogin();

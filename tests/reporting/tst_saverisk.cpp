@@ -84,8 +84,7 @@ private slots:
     void init()
     {
         TestDb::reset();
-        AppFixture::login(QStringLiteral("1100000000013"), QStringLiteral("วิภา แสงทอง"),
-            QStringLiteral("พยาบาลวิชาชีพ"), QStringLiteral("ER"));
+        AppFixture::loginAsErNurse();
         TestDb::configure(*frmDataModule->TavrikConnect);
         AppFixture::onProgramConnection(QStringLiteral("set time_zone = '+00:00'"));
         window = new TfrmWriteRisk();

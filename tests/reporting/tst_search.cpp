@@ -63,8 +63,7 @@ private slots:
     void init()
     {
         TestDb::reset();
-        AppFixture::login(QStringLiteral("1100000000013"), QStringLiteral("วิภา แสงทอง"),
-            QStringLiteral("พยาบาลวิชาชีพ"), QStringLiteral("ER"));
+        AppFixture::loginAsErNurse();
         window = new TfrmWriteRisk();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -35,6 +35,12 @@ void login(const QString& cid, const QString& fullName, const QString& position,
     rmLevel = role;
 }
 
+void loginAsErNurse()
+{
+    login(QStringLiteral("1100000000013"), QStringLiteral("วิภา แสงทอง"),
+        QStringLiteral("พยาบาลวิชาชีพ"), QStringLiteral("ER"));
+}
+
 void onProgramConnection(const QString& sql)
 {
     Query q(frmDataModule->TavrikConnect, sql);

@@ -16,6 +16,9 @@ ScriptedDialogs* start();
 void login(const QString& cid, const QString& fullName, const QString& position,
     const QString& role);
 
+// The fixture's ER risk person (er1), a department user with private topics.
+void loginAsErNurse();
+
 // Runs a statement on the program's own connection (e.g. "set time_zone = '+05:00'").
 void onProgramConnection(const QString& sql);
 
