@@ -6,7 +6,7 @@
 //   tavrikdesk-shot --list
 //   tavrikdesk-shot SCENE FILE.png
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
 #include "data/frm_DataModule.h"

@@ -1,11 +1,12 @@
 #include "frm_Connectdb.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"
 #include "data/frm_DataModule.h"
 #include "frm_Main.h"
 #include "widgets/Handlers.h"
+#include "widgets/Look.h"
 #include "widgets/Placement.h"
 
 #include <QFrame>
@@ -98,7 +99,7 @@ TfrmConnect::TfrmConnect(QWidget* parent)
     txt_tavrik->setText(QStringLiteral("tavrik"));
     txt_tavrik->setEnabled(false);
     txt_password->setEchoMode(QLineEdit::Password);
-    txt_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    Look::asPasswordBox(txt_password);
 
     Panel4 = new QFrame(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));

@@ -1,11 +1,13 @@
 #include "frm_Login.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 #include "data/ConfigFile.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "frm_Connectdb.h"
 #include "frm_Main.h"
 #include "widgets/Handlers.h"
+#include "widgets/Look.h"
 #include "widgets/Placement.h"
 
 #include <QCoreApplication>
@@ -24,20 +26,12 @@
 
 namespace {
 
-const QColor Brown(128, 64, 0);
-const QColor Amber(255, 200, 1);
+using Look::Amber;
+using Look::Brown;
 const QColor LightGrey(238, 238, 238);
 const QColor EditRed(216, 0, 39);
 
-// Tahoma where it is installed; Loma carries the Thai glyphs on Linux.
-QFont tahoma(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Loma") });
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
+QFont tahoma(int pointSize, bool bold) { return Look::font(pointSize, bold); }
 
 QFrame* panel(const char* name, const QColor& colour, QWidget* parent)
 {
@@ -162,7 +156,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     edtPassword = edit("edtPassword", Panel3);
     edtPassword->setEchoMode(QLineEdit::Password);
     // U+2022 for every character, whatever the platform style would draw.
-    edtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    Look::asPasswordBox(edtPassword);
     fields->addWidget(Label1, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     fields->addWidget(edtUser, 0, 1);
     fields->addWidget(Label2, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -189,7 +183,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     closeLayout->setContentsMargins(0, 0, 0, 0);
     JvNavIconButton1 = new QToolButton(Panel2);
     JvNavIconButton1->setObjectName(QStringLiteral("JvNavIconButton1"));
-    JvNavIconButton1->setIcon(QIcon(QStringLiteral(":/resources/icons/close.svg")));
+    JvNavIconButton1->setIcon(Look::icon(QStringLiteral("close")));
     JvNavIconButton1->setIconSize(QSize(18, 18));
     JvNavIconButton1->setFixedSize(35, 35);
     JvNavIconButton1->setAutoRaise(true);
@@ -226,7 +220,6 @@ void TfrmLogin::FlatButton1Click()
     // a password key keeps the connection's password: decoding a plain password as if it were
     // the stored form would turn a working password into garbage.
     applyConfigToConnection(configFilePath(), connection, MissingPassword::KeepCurrent);
-    QCoreApplication::processEvents();
 
     try {
         connection.setConnected(true);
@@ -259,18 +252,13 @@ void TfrmLogin::FlatButton1Click()
     }
     query.setCurrentRow(match);
 
-    const QString role = query.asText(QStringLiteral("risk_user"));
-    if (frmMainfrom) {
-        frmMainfrom->setPanelText(1, query.asText(QStringLiteral("u_cid")));
-        frmMainfrom->setPanelText(2, query.asText(QStringLiteral("ff")));
-        frmMainfrom->setPanelText(3, query.asText(QStringLiteral("u_pos")));
-        frmMainfrom->setPanelText(4, QStringLiteral("RISK [ ") + role + QStringLiteral(" ]"));
-    }
-    rmLevel = role;
-    if (frmMainfrom && (role == u"RM" || role == u"IT"))
-        frmMainfrom->dxBarLargeButton4->setEnabled(true);
-
-    QCoreApplication::processEvents();
+    SessionUser who;
+    who.cid = query.asText(QStringLiteral("u_cid"));
+    who.fullName = query.asText(QStringLiteral("ff"));
+    who.position = query.asText(QStringLiteral("u_pos"));
+    who.role = query.asText(QStringLiteral("risk_user"));
+    who.loginName = query.asText(QStringLiteral("u_user"));
+    Session::start(who);
     accept();
 }
 

@@ -1,10 +1,13 @@
 #include "frm_Main.h"
 
-#include "Globals.h"
 #include "admin/frm_RiskMange.h"
 #include "app/frm_Login.h"
+#include "core/Globals.h"
+#include "data/Session.h"
 #include "reporting/frm_WriteRisk.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
+#include "widgets/Look.h"
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonStatusBar.h"
 
@@ -18,28 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-QIcon icon(const char* name)
-{
-    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(name)));
-}
-
-} // namespace
-
-void TfrmMainfrom::prepareApplication()
-{
-    // No display name: the platform would append it to every window caption.
-    QApplication::setApplicationName(QStringLiteral("TavrikDesk"));
-    QApplication::setOrganizationName(QStringLiteral("TavrikDesk"));
-    QApplication::setWindowIcon(icon("app"));
-    // Thai month and day names for the dates the windows write.
-    QLocale::setDefault(QLocale(QLocale::Thai, QLocale::Thailand));
-    // The windows were drawn for Tahoma; where it is missing, a Thai font of the same build.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-        { QStringLiteral("Loma"), QStringLiteral("Garuda"), QStringLiteral("Tlwg Typo") });
-    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 9));
-}
+void TfrmMainfrom::prepareApplication() { Look::applyToApplication(); }
 
 TfrmMainfrom::TfrmMainfrom(QWidget* parent)
     : QMainWindow(parent)
@@ -64,17 +46,17 @@ TfrmMainfrom::TfrmMainfrom(QWidget* parent)
         = dxRibbon1->addGroup(tab1, QStringLiteral("dxBarManager1Bar2"), QStringLiteral("HRD"));
     dxBarLargeButton2
         = dxRibbon1->addLargeButton(dxBarManager1Bar2, QStringLiteral("dxBarLargeButton2"),
-            QStringLiteral("เขียน ประชุมอบรม"), icon("ribbon-training"));
+            QStringLiteral("เขียน ประชุมอบรม"), Look::icon(QStringLiteral("ribbon-training")));
     dxBarManager1Bar1
         = dxRibbon1->addGroup(tab1, QStringLiteral("dxBarManager1Bar1"), QStringLiteral("RISK"));
     dxBarLargeButton3
         = dxRibbon1->addLargeButton(dxBarManager1Bar1, QStringLiteral("dxBarLargeButton3"),
-            QStringLiteral("เขียน ความเสี่ยง"), icon("ribbon-write-risk"));
+            QStringLiteral("เขียน ความเสี่ยง"), Look::icon(QStringLiteral("ribbon-write-risk")));
     dxBarManager1Bar3 = dxRibbon1->addGroup(
         tab3, QStringLiteral("dxBarManager1Bar3"), QStringLiteral("RISK MANGE"));
     dxBarLargeButton4
         = dxRibbon1->addLargeButton(dxBarManager1Bar3, QStringLiteral("dxBarLargeButton4"),
-            QStringLiteral("จัดการ ความเสี่ยง"), icon("ribbon-manage-risk"));
+            QStringLiteral("จัดการ ความเสี่ยง"), Look::icon(QStringLiteral("ribbon-manage-risk")));
 
     // Training records are not part of this program: the button only marks the place.
     dxBarLargeButton2->setEnabled(false);
@@ -107,6 +89,10 @@ TfrmMainfrom::TfrmMainfrom(QWidget* parent)
         return frmLogin->exec();
     };
 
+    // The status bar shows who is logged in; the administration button follows the role.
+    connect(&Session::instance(), &Session::changed, this, &TfrmMainfrom::showSession);
+    showSession();
+
     handle(Timer1, &QTimer::timeout, this, &TfrmMainfrom::Timer1Timer);
     handle(dxBarLargeButton3, &QToolButton::clicked, this, &TfrmMainfrom::dxBarLargeButton3Click);
     handle(dxBarLargeButton4, &QToolButton::clicked, this, &TfrmMainfrom::dxBarLargeButton4Click);
@@ -122,6 +108,18 @@ void TfrmMainfrom::showEvent(QShowEvent* event)
         m_gateArmed = true;
         Timer1->start();
     }
+}
+
+void TfrmMainfrom::showSession()
+{
+    if (!Session::isLoggedIn())
+        return;
+    const SessionUser& user = Session::user();
+    setPanelText(1, user.cid);
+    setPanelText(2, user.fullName);
+    setPanelText(3, user.position);
+    setPanelText(4, QStringLiteral("RISK [ ") + user.role + QStringLiteral(" ]"));
+    dxBarLargeButton4->setEnabled(Session::isRiskManager());
 }
 
 QString TfrmMainfrom::panelText(int panel) const { return dxRibbonStatusBar1->panelText(panel); }
@@ -147,6 +145,11 @@ void TfrmMainfrom::Timer1Timer()
 
 void TfrmMainfrom::dxBarLargeButton3Click()
 {
+    // Reports carry the writer's citizen id and department: nobody writes before the login.
+    if (!Session::isLoggedIn()) {
+        Dialogs::message(QStringLiteral("กรุณาเข้าสู่ระบบก่อน"));
+        return;
+    }
     auto* window = new TfrmWriteRisk();
     frmWriteRisk = window;
     QMdiSubWindow* frame = mdiArea->addSubWindow(window);

@@ -35,6 +35,9 @@ public:
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
 
+    // Writes the logged-in user into the status bar and enables what the role may use.
+    void showSession();
+
     void Timer1Timer();
     void dxBarLargeButton3Click();
     void dxBarLargeButton4Click();

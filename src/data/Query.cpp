@@ -1,6 +1,9 @@
 #include "Query.h"
 
+#include "Values.h"
+
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -60,7 +63,39 @@ QVariant bindable(const QVariant& v)
     return v;
 }
 
+void (*busyBegin)() = nullptr;
+void (*busyEnd)() = nullptr;
+
+// The busy cursor for as long as a statement runs.
+struct Busy {
+    Busy()
+    {
+        if (busyBegin)
+            busyBegin();
+    }
+    ~Busy()
+    {
+        if (busyEnd)
+            busyEnd();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(u'`', QStringLiteral("``"));
+    return u'`' + n + u'`';
+}
+
 } // namespace
+
+void Query::setBusyHooks(void (*begin)(), void (*end)())
+{
+    busyBegin = begin;
+    busyEnd = end;
+}
 
 Query::Query(Connection* connection, const QString& sql, QObject* parent)
     : QAbstractTableModel(parent)
@@ -98,12 +133,20 @@ QVariant Query::param(const QString& name) const
 
 void Query::close()
 {
+    m_params.clear();
+    clearResult();
+}
+
+void Query::clearResult()
+{
     if (!m_open && m_rows.isEmpty() && m_current == -1)
         return;
     beginResetModel();
     m_open = false;
     m_rows.clear();
     m_fieldNames.clear();
+    m_fieldTables.clear();
+    m_fieldBaseNames.clear();
     m_editing = false;
     m_edits.clear();
     endResetModel();
@@ -119,7 +162,8 @@ void Query::execute()
         if (!m_params.contains(name))
             throw DbError(QStringLiteral("Parameter '%1' has no value").arg(name));
     }
-    close();
+    clearResult();
+    const Busy busy;
     if (m_isRead) {
         // A read may be repeated safely after the connection was lost.
         runWithRecovery(true);
@@ -165,10 +209,14 @@ void Query::run()
     const QSqlRecord record = q.record();
     const int columns = record.count();
     QStringList names;
+    QStringList tables;
+    QStringList baseNames;
     names.reserve(columns);
     QHash<QString, int> seen;
     for (int i = 0; i < columns; ++i) {
         const QString base = record.fieldName(i);
+        baseNames << base;
+        tables << record.field(i).tableName();
         const QString key = base.toLower();
         const int n = seen.value(key, 0);
         seen.insert(key, n + 1);
@@ -187,6 +235,8 @@ void Query::run()
 
     beginResetModel();
     m_fieldNames = names;
+    m_fieldTables = tables;
+    m_fieldBaseNames = baseNames;
     m_rows = std::move(rows);
     m_open = true;
     endResetModel();
@@ -240,32 +290,20 @@ QVariant Query::field(const QString& name) const
     return m_rows.at(m_current).at(column);
 }
 
-QString Query::asText(const QString& name) const
+QString Query::asText(const QString& name) const { return Values::text(field(name)); }
+
+int Query::asInt(const QString& name) const { return Values::toInt(field(name)); }
+
+bool Query::asBool(const QString& name) const { return Values::toBool(field(name)); }
+
+QString Query::fieldTable(const QString& name) const
 {
-    const QVariant v = field(name);
-    if (v.isNull())
-        return QStringLiteral("");
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
+    return m_fieldTables.value(requireField(name));
 }
 
-int Query::asInt(const QString& name) const
+QString Query::fieldBaseName(const QString& name) const
 {
-    const QVariant v = field(name);
-    return v.isNull() ? 0 : v.toInt();
-}
-
-bool Query::asBool(const QString& name) const
-{
-    const QVariant v = field(name);
-    if (v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-        const QString s = v.toString().trimmed().toLower();
-        return !(s.isEmpty() || s == u"0" || s == u"false" || s == QString(QChar(0)));
-    }
-    return v.toBool();
+    return m_fieldBaseNames.value(requireField(name));
 }
 
 QVariant Query::value(int row, const QString& name) const
@@ -284,11 +322,26 @@ void Query::setUpdateTable(const QString& table, const QString& keyField)
     m_keyField = keyField;
 }
 
+int Query::keyColumn() const
+{
+    // The key of the update table itself, even when a joined table has a column of that name.
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldTables.at(i).compare(m_updateTable, Qt::CaseInsensitive) == 0
+            && m_fieldBaseNames.at(i).compare(m_keyField, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return requireField(m_keyField);
+}
+
 void Query::setField(const QString& name, const QVariant& value)
 {
     const int column = requireField(name);
     if (m_current < 0)
         throw DbError(QStringLiteral("No current row to edit"));
+    // A computed column or one of a joined table cannot be written back to the update table.
+    if (!m_updateTable.isEmpty()
+        && m_fieldTables.at(column).compare(m_updateTable, Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("Field '%1' is not a column of %2").arg(name, m_updateTable));
     const QVariant old = m_editing && m_edits.contains(column) ? m_edits.value(column)
                                                                : m_rows.at(m_current).at(column);
     if (old == value && old.isNull() == value.isNull())
@@ -315,7 +368,7 @@ void Query::post()
         return;
     if (m_updateTable.isEmpty())
         throw DbError(QStringLiteral("No table to post the row to"));
-    const int keyColumn = requireField(m_keyField);
+    const int key = keyColumn();
     if (m_edits.isEmpty()) {
         m_editing = false;
         return;
@@ -323,25 +376,36 @@ void Query::post()
     QStringList sets;
     QVariantList values;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        sets << QStringLiteral("`%1` = ?").arg(m_fieldNames.at(it.key()));
+        sets << quoted(m_fieldBaseNames.at(it.key())) + QStringLiteral(" = ?");
         values << bindable(it.value());
     }
-    const QString sql = QStringLiteral("update `%1` set %2 where `%3` = ?")
-                            .arg(m_updateTable, sets.join(QStringLiteral(", ")), m_keyField);
+    const QString table = quoted(m_updateTable);
+    const QString where = QStringLiteral(" where %1 = ?").arg(quoted(m_keyField));
+    const QVariant keyValue = m_rows.at(m_current).at(key);
+    const Busy busy;
     m_connection->ensureAlive();
-    QSqlQuery q(m_connection->sqlDatabase());
-    if (!q.prepare(sql)) {
-        const DbError e = DbError::fromSqlError(q.lastError());
-        m_connection->noteError(e);
-        throw e;
-    }
-    for (const QVariant& v : std::as_const(values))
-        q.addBindValue(v);
-    q.addBindValue(m_rows.at(m_current).at(keyColumn));
-    if (!q.exec()) {
-        const DbError e = DbError::fromSqlError(q.lastError());
-        m_connection->noteError(e);
-        throw e;
+    auto exec = [this](const QString& sql, const QVariantList& binds) {
+        QSqlQuery q(m_connection->sqlDatabase());
+        bool ok = q.prepare(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok) {
+            const DbError e = DbError::fromSqlError(q.lastError());
+            m_connection->noteError(e);
+            throw e;
+        }
+        return q;
+    };
+    QSqlQuery update = exec(QStringLiteral("update %1 set %2").arg(table, sets.join(u", ")) + where,
+        values + QVariantList { keyValue });
+    if (update.numRowsAffected() == 0) {
+        // The server counts changed rows only: tell "same values" from "row gone".
+        QSqlQuery exists
+            = exec(QStringLiteral("select 1 from %1").arg(table) + where, { keyValue });
+        if (!exists.next())
+            throw DbError(QStringLiteral("The row to save no longer exists (%1 = %2)")
+                              .arg(m_keyField, Values::text(keyValue)));
     }
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         m_rows[m_current][it.key()] = it.value();

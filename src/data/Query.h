@@ -31,10 +31,13 @@ public:
     QVariant param(const QString& name) const;
 
     // Runs the statement with the parameters set and fetches every row. A statement that
-    // returns no result set leaves the query closed and sets rowsAffected().
+    // returns no result set leaves the query closed and sets rowsAffected(). Every parameter
+    // must have been set since the last close(): a shared statement never sends another
+    // caller's value.
     void execute();
     // The same parameters again.
     void refresh() { execute(); }
+    // Drops the result and forgets every parameter value.
     void close();
     bool isOpen() const { return m_open; }
     int recordCount() const { return m_open ? int(m_rows.size()) : 0; }
@@ -44,6 +47,10 @@ public:
 
     // Result columns; repeated names are numbered name, name_1, name_2 ... in select order.
     QStringList fieldNames() const { return m_fieldNames; }
+    // The table (or alias) a result column comes from, "" for a computed one, and the
+    // column's own name there (without the _1 suffix).
+    QString fieldTable(const QString& name) const;
+    QString fieldBaseName(const QString& name) const;
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
@@ -60,7 +67,9 @@ public:
     bool asBool(const QString& name) const;
     QVariant value(int row, const QString& name) const;
 
-    // Editing the current row and writing it back to its table by key.
+    // Editing the current row and writing it back to its table by key. Only columns of the
+    // update table can be set; post() writes the changed ones under their own names and fails
+    // (the row staying in editing) when the key matches no row.
     void setUpdateTable(const QString& table, const QString& keyField);
     void setField(const QString& name, const QVariant& value);
     bool isEditing() const { return m_editing; }
@@ -73,6 +82,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
         int role = Qt::DisplayRole) const override;
 
+    // Called around every statement that may take a moment (the program shows the busy cursor);
+    // the data layer itself knows nothing of cursors.
+    static void setBusyHooks(void (*begin)(), void (*end)());
+
 signals:
     void currentRowChanged(int row);
     // After execute() or close(): the rows may all be different.
@@ -83,6 +96,8 @@ signals:
 private:
     void run();
     void runWithRecovery(bool retryOnLoss);
+    void clearResult();
+    int keyColumn() const;
     int requireField(const QString& name) const;
     void setCurrentInternal(int row);
 
@@ -96,6 +111,8 @@ private:
 
     bool m_open = false;
     QStringList m_fieldNames;
+    QStringList m_fieldTables;
+    QStringList m_fieldBaseNames;
     QVector<QVector<QVariant>> m_rows;
     int m_rowsAffected = 0;
     QVariant m_lastInsertId;

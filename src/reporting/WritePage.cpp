@@ -1,16 +1,21 @@
 #include "WritePage.h"
 
-#include "app/Globals.h"
-#include "frm_Search.h"
-#include "frm_WriteRisk.h"
+#include "core/Globals.h"
+#include "data/DateFormat.h"
 #include "data/Query.h"
+#include "data/ThaiDate.h"
+#include "data/frm_DataModule.h"
+#include "frm_Search.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
+#include "widgets/Look.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
 #include "widgets/PickDialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,31 +33,18 @@ namespace {
 
 const char* const clinicalLetters = "ABCDEFGHI";
 
-QGroupBox* group(const QString& caption, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    return box;
-}
+using Look::group;
 
 QLabel* tealLabel(const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("-"), parent);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128); font-weight: bold;"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QString barStyle(const char* colour)
-{
-    return QStringLiteral("background-color: %1; border-radius: 2px;").arg(QLatin1String(colour));
+    return Look::valueLabel(name, Look::Teal, parent);
 }
 
 } // namespace
 
-WritePage::WritePage(TfrmWriteRisk* owner)
-    : QWidget(owner)
-    , m_owner(owner)
+WritePage::WritePage(const RiskLookups& lookups, QWidget* parent)
+    : QWidget(parent)
+    , m_lookups(lookups)
 {
     setObjectName(QStringLiteral("WritePage"));
 
@@ -82,13 +74,13 @@ WritePage::WritePage(TfrmWriteRisk* owner)
     PickDialog1->setTitle(QStringLiteral("คุณต้องการบันทึก ข้อมูลความเสี่ยง ?"));
 
     lcbRisk_main_choice->setListSource(
-        owner->QRisk_main_choice, QStringLiteral("main_id"), QStringLiteral("detail"));
-    lcbRisk_second_choice->setListSource(owner->QRisk_second_choice,
+        m_lookups.mainChoice, QStringLiteral("main_id"), QStringLiteral("detail"));
+    lcbRisk_second_choice->setListSource(m_lookups.secondChoice,
         QStringLiteral("risk_second_choice_id"), QStringLiteral("detail"));
     lcbRisk_Effect->setListSource(
-        owner->QRisk_Effect, QStringLiteral("effect_id"), QStringLiteral("detail"));
+        m_lookups.effect, QStringLiteral("effect_id"), QStringLiteral("detail"));
     clcNeedDes->setListSource(
-        owner->QDepartment, QStringLiteral("dep_code"), QStringLiteral("detail"));
+        m_lookups.department, QStringLiteral("dep_code"), QStringLiteral("detail"));
     clcNeedDes->setValue(0);
 
     handle(btnHelper, &QPushButton::clicked, this, &WritePage::btnHelperClick);
@@ -123,7 +115,7 @@ QWidget* WritePage::buildPatientGroup()
     edtHN->setFixedWidth(150);
     lblAlret = new QLabel(QStringLiteral("-"), box);
     lblAlret->setObjectName(QStringLiteral("lblAlret"));
-    lblAlret->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0); font-weight: bold;"));
+    lblAlret->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Look::css(Look::Alert)));
 
     scDateEdit1 = new MaskedEdit(MaskedEdit::Date, box);
     scDateEdit1->setObjectName(QStringLiteral("scDateEdit1"));
@@ -140,7 +132,7 @@ QWidget* WritePage::buildPatientGroup()
 
     btnHelper = new QPushButton(QStringLiteral("ตัวช่วยค้นหา"), box);
     btnHelper->setObjectName(QStringLiteral("btnHelper"));
-    btnHelper->setIcon(QIcon(QStringLiteral(":/resources/icons/search.svg")));
+    btnHelper->setIcon(Look::icon(QStringLiteral("search")));
 
     auto* hnLabel = new QLabel(QStringLiteral("HN :"), box);
     hnLabel->setBuddy(edtHN);
@@ -235,8 +227,7 @@ QWidget* WritePage::buildClinicalScale()
 {
     static const char* const captions[9] = { "เกิดที่นี่", "เกิดที่ไหน", "เกิดกับใคร", "ให้ระวัง",
         "ต้องรักษา", "เยียวยานาน", "ต้องพิการ", "ต้องการปั๊ม", "จำใจลา" };
-    static const char* const colours[3] = { "rgb(0, 160, 70)", "rgb(240, 200, 0)",
-        "rgb(210, 30, 30)" };
+    const QColor colours[3] = { Look::RiskGreen, Look::RiskYellow, Look::RiskRed };
 
     auto* page = new QWidget(PageLavel);
     page->setObjectName(QStringLiteral("PageCLINICAL"));
@@ -251,9 +242,7 @@ QWidget* WritePage::buildClinicalScale()
 
     auto* groupOfButtons = new QButtonGroup(page);
     for (int i = 0; i < 9; ++i) {
-        auto* bar = new QFrame(page);
-        bar->setFixedHeight(6);
-        bar->setStyleSheet(barStyle(colours[i / 3]));
+        auto* bar = Look::colourBar(colours[i / 3], 6, page);
         auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
         caption->setAlignment(Qt::AlignCenter);
         auto* letter = new QLabel(QString(QLatin1Char(clinicalLetters[i])), page);
@@ -287,8 +276,7 @@ QWidget* WritePage::buildClinicalScale()
 QWidget* WritePage::buildNonClinicalScale()
 {
     static const char* const captions[4] = { "-", "< 10,000", "< 50,000", "> 50,000" };
-    static const char* const colours[4] = { "rgb(0, 160, 70)", "rgb(150, 210, 40)",
-        "rgb(240, 200, 0)", "rgb(210, 30, 30)" };
+    const QColor colours[4] = { Look::RiskGreen, Look::RiskLime, Look::RiskYellow, Look::RiskRed };
 
     auto* page = new QWidget(PageLavel);
     page->setObjectName(QStringLiteral("PageNonCLINICAL"));
@@ -297,9 +285,7 @@ QWidget* WritePage::buildNonClinicalScale()
     grid->setHorizontalSpacing(6);
     auto* groupOfButtons = new QButtonGroup(page);
     for (int i = 0; i < 4; ++i) {
-        auto* bar = new QFrame(page);
-        bar->setFixedHeight(8);
-        bar->setStyleSheet(barStyle(colours[i]));
+        auto* bar = Look::colourBar(colours[i], 8, page);
         auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
         caption->setAlignment(Qt::AlignCenter);
         caption->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
@@ -346,7 +332,7 @@ QWidget* WritePage::buildBottomStrip()
     h->setContentsMargins(0, 0, 0, 0);
     Image5 = new QLabel(strip);
     Image5->setObjectName(QStringLiteral("Image5"));
-    Image5->setPixmap(QIcon(QStringLiteral(":/resources/icons/multi-entry.svg")).pixmap(16, 16));
+    Image5->setPixmap(Look::icon(QStringLiteral("multi-entry")).pixmap(16, 16));
     Image5->setFixedSize(16, 16);
     // Hidden but keeping its place, so the check box does not jump when it appears.
     auto policy = Image5->sizePolicy();
@@ -381,12 +367,79 @@ void WritePage::entryReset()
     clcNeedDes->setItemIndex(clcNeedDes->count() > 0 ? 0 : -1);
 }
 
+void WritePage::serialRefresh()
+{
+    Query* serial = frmDataModule->GetSerial;
+    serial->close();
+    serial->execute();
+    const QDateTime now = serial->field(QStringLiteral("now()")).toDateTime();
+    m_serverNow = now;
+    m_serial = formatDateTime(QStringLiteral("ddmmyyyyHHMMSS"), now);
+    m_thaiDate = FormatThaiDate(QStringLiteral("dd mmmm eeee"), now);
+    lblSerial->setText(m_serial);
+    lblThaidate->setText(m_thaiDate);
+}
+
 void WritePage::btnHelperClick()
 {
     entryReset();
-    auto* search = new TfrmSearch(m_owner);
+    // Nothing to save until a topic comes back from the search.
+    btnSaveRiskReport->setEnabled(false);
+    auto* search = new TfrmSearch(window());
+    connect(search, &TfrmSearch::topicChosen, this,
+        [this](const TopicChoice& topic) { guarded([&] { applyTopic(topic); }); });
     frmSearch = search;
     search->show();
+}
+
+void WritePage::applyTopic(const TopicChoice& topic)
+{
+    if (topic.clinic == u"CLINIC") {
+        CbxLavel->setCurrentIndex(1);
+        PageLavel->setCurrentWidget(PageCLINICAL);
+    } else if (topic.clinic == u"NON CLINIC") {
+        CbxLavel->setCurrentIndex(2);
+        PageLavel->setCurrentWidget(PageNonCLINICAL);
+    }
+
+    lcbRisk_main_choice->setValue(topic.mainChoice);
+    lcbRisk_second_choice->setValue(topic.secondChoiceId);
+    lcbRisk_Effect->setValue(topic.effectId);
+
+    QPalette palette = edtHN->palette();
+    edtHN->clear();
+    if (topic.needHn) {
+        edtHN->setEnabled(true);
+        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+        edtHN->setPalette(palette);
+        lblAlret->setText(QStringLiteral("[ กรุณาใส่ HN 9 หลัก ]"));
+    } else {
+        edtHN->setEnabled(false);
+        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
+        edtHN->setPalette(palette);
+        lblAlret->setText(QString());
+    }
+
+    if (topic.needDes) {
+        clcNeedDes->setEnabled(true);
+        m_lookups.department->close();
+        m_lookups.department->execute();
+        // The user names the related department; a row left over from an earlier report
+        // must not be stored as if it had been chosen.
+        clcNeedDes->setItemIndex(-1);
+    } else {
+        if (topic.publicTopic) {
+            m_lookups.department->close();
+            m_lookups.department->execute();
+            clcNeedDes->setValue(topic.publicDep);
+        }
+        clcNeedDes->setEnabled(false);
+    }
+
+    edtRisk_Clinic_Spacial->setText(topic.riskClinic);
+    btnSaveRiskReport->setEnabled(true);
+    if (edtHN->isEnabled())
+        edtHN->setFocus();
 }
 
 void WritePage::cbLockClick()

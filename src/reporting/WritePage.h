@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QPointer>
+#include "TopicChoice.h"
+#include "RiskLookups.h"
+
+#include <QDateTime>
 #include <QWidget>
 
 class QCheckBox;
@@ -14,16 +17,51 @@ class QStackedWidget;
 class LookupComboBox;
 class MaskedEdit;
 class PickDialog;
-class TfrmWriteRisk;
 
 // The entry page of the risk reporting window. The topic and everything that follows from it
-// come from the topic search window; the user types the patient, time, severity and texts.
+// come from the topic search window (applyTopic); the user types the patient, time, severity and
+// texts. The controls are the page's own.
 class WritePage : public QWidget {
     Q_OBJECT
 public:
-    explicit WritePage(TfrmWriteRisk* owner);
+    WritePage(const RiskLookups& lookups, QWidget* parent);
 
-    TfrmWriteRisk* owner() const { return m_owner; }
+    // Clears what the user typed for one report; keeps the severity choices, the mode and the
+    // state the topic search set.
+    void entryReset();
+    // The server's clock gives the serial number and the Thai date of the next report.
+    void serialRefresh();
+    // Carries a topic chosen in the search into the page's own controls.
+    void applyTopic(const TopicChoice& topic);
+
+    void btnHelperClick();
+    void cbLockClick();
+    void btnSaveRiskReportClick();
+
+    // The severity level of the scale in use: "A".."I" or "1".."4"; empty for no type.
+    QString riskLevel() const;
+
+private:
+    QWidget* buildPatientGroup();
+    QWidget* buildTypeAndTopicGroups();
+    QWidget* buildSeverityGroup();
+    QWidget* buildClinicalScale();
+    QWidget* buildNonClinicalScale();
+    QWidget* buildTextGroups();
+    QWidget* buildBottomStrip();
+
+    // Save steps (WritePageSave.cpp).
+    bool checkEntry();
+    QStringList confirmationLines() const;
+    bool insertReport(QString* failure);
+    void endOfAttempt();
+
+    RiskLookups m_lookups;
+    bool m_saving = false;
+    // The serial and Thai date of the next report, and the server's clock they came from.
+    QString m_serial;
+    QString m_thaiDate;
+    QDateTime m_serverNow;
 
     QLabel* lblSerial;
     QLabel* lblThaidate;
@@ -49,33 +87,4 @@ public:
     QCheckBox* cbLock;
     QPushButton* btnSaveRiskReport;
     PickDialog* PickDialog1;
-
-    // Clears what the user typed for one report; keeps the severity choices, the mode and the
-    // state the topic search set.
-    void entryReset();
-
-    void btnHelperClick();
-    void cbLockClick();
-    void btnSaveRiskReportClick();
-
-    // The severity level of the scale in use: "A".."I" or "1".."4"; empty for no type.
-    QString riskLevel() const;
-
-private:
-    QWidget* buildPatientGroup();
-    QWidget* buildTypeAndTopicGroups();
-    QWidget* buildSeverityGroup();
-    QWidget* buildClinicalScale();
-    QWidget* buildNonClinicalScale();
-    QWidget* buildTextGroups();
-    QWidget* buildBottomStrip();
-
-    // Save steps (WritePageSave.cpp).
-    bool checkEntry();
-    QStringList confirmationLines() const;
-    bool insertReport(QString* failure);
-    void endOfAttempt();
-
-    QPointer<TfrmWriteRisk> m_owner;
-    bool m_saving = false;
 };

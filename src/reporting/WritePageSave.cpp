@@ -1,9 +1,9 @@
 // Saving the entry page as one new risk_report row.
 #include "WritePage.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
-#include "frm_WriteRisk.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/LookupComboBox.h"
@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,7 +32,11 @@ bool isSerial(const QString& text)
 bool WritePage::checkEntry()
 {
     // The first failing check speaks; the entry is left exactly as it is.
-    if (scDateEdit1->maskedText() == MaskedEdit::blankDate() || !scDateEdit1->date()) {
+    // A date after the server's today is a typing slip (often the Buddhist-era year): it would
+    // fall out of every period.
+    const QDate today = m_serverNow.isValid() ? m_serverNow.date() : QDate::currentDate();
+    if (scDateEdit1->maskedText() == MaskedEdit::blankDate() || !scDateEdit1->date()
+        || *scDateEdit1->date() > today) {
         Dialogs::message(QStringLiteral("Input Date Event !!!"));
         scDateEdit1->setFocus();
         return false;
@@ -65,7 +68,7 @@ QStringList WritePage::confirmationLines() const
     const QString rule = QStringLiteral("-------------------");
     return {
         rule,
-        QStringLiteral("serial number : ") + lblSerial->text(),
+        QStringLiteral("serial number : ") + m_serial,
         QStringLiteral("เกิดขึ้นกับผู้ป่วย HN : ") + edtHN->text(),
         QStringLiteral("ผลกระทบเกิดขึ้นกับ : ") + lcbRisk_Effect->displayText(),
         QStringLiteral("ความเสี่ยงประเภท  : ") + CbxLavel->currentText(),
@@ -84,9 +87,10 @@ bool WritePage::insertReport(QString* failure)
     const bool namesDepartment = clcNeedDes->isEnabled();
 
     post->close();
-    post->setParam(QStringLiteral("xserial"), lblSerial->text());
-    post->setParam(QStringLiteral("xcid"), m_owner->lblCid->text());
-    post->setParam(QStringLiteral("xwrite_date_thai"), lblThaidate->text());
+    const SessionUser& user = Session::user();
+    post->setParam(QStringLiteral("xserial"), m_serial);
+    post->setParam(QStringLiteral("xcid"), user.cid);
+    post->setParam(QStringLiteral("xwrite_date_thai"), m_thaiDate);
     post->setParam(QStringLiteral("xhn"), edtHN->text());
     post->setParam(QStringLiteral("xeffect"), lcbRisk_Effect->value().toInt());
     post->setParam(QStringLiteral("xclinic_choice"),
@@ -103,25 +107,23 @@ bool WritePage::insertReport(QString* failure)
     post->setParam(QStringLiteral("xevent_time"), *scTimeEdit1->time());
     post->setParam(QStringLiteral("xdes_department"),
         namesDepartment ? clcNeedDes->value().toString() : QStringLiteral(""));
-    post->setParam(QStringLiteral("xdepartment"), m_owner->lblLevelRM->text());
+    post->setParam(QStringLiteral("xdepartment"), user.role);
     post->setParam(QStringLiteral("xdes_appove"),
         namesDepartment ? QStringLiteral("N") : QStringLiteral("Y"));
     post->execute();
     const QVariant newId = post->lastInsertId();
-    QCoreApplication::processEvents();
 
     // Read the row back: this insert's own row, not merely any row with the same serial.
     Query* recheck = frmDataModule->QRecheckPost;
     recheck->close();
-    recheck->setParam(QStringLiteral("xserial"), lblSerial->text());
+    recheck->setParam(QStringLiteral("xserial"), m_serial);
     recheck->execute();
-    QCoreApplication::processEvents();
     for (int row = 0; row < recheck->recordCount(); ++row) {
         if (newId.isValid() && recheck->value(row, QStringLiteral("id")) == newId)
             return true;
     }
     *failure = QStringLiteral("ไม่พบรายงานที่เพิ่งบันทึกในฐานข้อมูล (serial %1)")
-                   .arg(lblSerial->text());
+                   .arg(m_serial);
     return false;
 }
 
@@ -136,7 +138,7 @@ void WritePage::endOfAttempt()
 
 void WritePage::btnSaveRiskReportClick()
 {
-    // Messages are processed during the save; a second press must not store the report twice.
+    // A second press while a save runs (a message box is open) must not store it twice.
     if (m_saving)
         return;
     m_saving = true;
@@ -144,9 +146,9 @@ void WritePage::btnSaveRiskReportClick()
 
     if (!checkEntry())
         return;
-    if (!isSerial(lblSerial->text())) {
+    if (!isSerial(m_serial)) {
         // The serial could not be taken when the window opened (server unreachable): take it now.
-        m_owner->serialRefresh();
+        serialRefresh();
     }
 
     PickDialog1->setItems(confirmationLines());
@@ -171,10 +173,11 @@ void WritePage::btnSaveRiskReportClick()
     }
 
     Dialogs::message(QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
-    QCoreApplication::processEvents();
     // The report is stored; a failing serial refresh must not undo the end of the attempt.
-    if (!guarded([this] { m_owner->serialRefresh(); })) {
+    if (!guarded([this] { serialRefresh(); })) {
         // Never reuse the stored report's serial: the next save takes a fresh one.
+        m_serial.clear();
+        m_thaiDate.clear();
         lblSerial->setText(QStringLiteral("-"));
         lblThaidate->setText(QStringLiteral("-"));
     }

@@ -1,24 +1,18 @@
 #include "frm_Search.h"
 
-#include "WritePage.h"
-#include "app/Globals.h"
-#include "app/frm_Main.h"
+#include "core/Globals.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
-#include "frm_WriteRisk.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Handlers.h"
-#include "widgets/Placement.h"
 #include "widgets/KeyLineEdit.h"
-#include "widgets/LookupComboBox.h"
+#include "widgets/Look.h"
+#include "widgets/Placement.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,16 +39,12 @@ const char* const searchSql
       " (risk_second_choice.detail like :ww1) or (risk_second_choice.detail like :ww2) or "
       "(risk_second_choice.detail like :ww3)) limit 30";
 
-QIcon kindIcon(const char* name)
-{
-    return QIcon(QStringLiteral(":/resources/icons/kind-%1.svg").arg(QLatin1String(name)));
-}
+QIcon kindIcon(const char* name) { return Look::icon(QStringLiteral("kind-") + QLatin1String(name)); }
 
 } // namespace
 
-TfrmSearch::TfrmSearch(TfrmWriteRisk* target)
-    : QWidget(target, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_target(target)
+TfrmSearch::TfrmSearch(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,11 +63,12 @@ TfrmSearch::TfrmSearch(TfrmWriteRisk* target)
     txtSearch->setAlignment(Qt::AlignCenter);
     txtSearch->setPlaceholderText(QStringLiteral("ใส่อุบัติการณ์ ที่ต้องการค้นหา"));
     txtSearch->addAction(
-        QIcon(QStringLiteral(":/resources/icons/search.svg")), QLineEdit::TrailingPosition);
+        Look::icon(QStringLiteral("search")), QLineEdit::TrailingPosition);
     boxLayout->addWidget(txtSearch);
 
     cxGrid1 = new DataGrid(box);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setViewName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1->setQuery(query);
     GridColumn kind;
     kind.name = QStringLiteral("cxGrid1DBTableView1Column2");
@@ -111,7 +102,7 @@ TfrmSearch::TfrmSearch(TfrmWriteRisk* target)
     cbDetail = new QCheckBox(
         QStringLiteral("หากท่านคิดว่าเรื่องนี้เป็นความเสี่ยง รูปแบบใหม่ กรุณากดที่ปุ่ม สี่เหลี่ยม"), this);
     cbDetail->setObjectName(QStringLiteral("cbDetail"));
-    cbDetail->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    cbDetail->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::Red)));
     layout->addWidget(cbDetail);
 
     auto* bottom = new QHBoxLayout;
@@ -155,29 +146,26 @@ void TfrmSearch::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    centreOver(this, frmMainfrom);
-    // The user types at once: the search box has the keyboard.
-    activateWindow();
-    raise();
-    txtSearch->setFocus();
     guarded([this] { FormShow(); });
 }
 
 void TfrmSearch::FormShow()
 {
-    if (m_target)
-        m_target->writePage->btnSaveRiskReport->setEnabled(false);
+    centreOver(this, parentWidget() ? parentWidget()->window() : nullptr);
+    // The user types at once: the search box has the keyboard.
+    activateWindow();
+    raise();
+    txtSearch->setFocus();
 }
 
 void TfrmSearch::runSearch(const QString& text)
 {
     query->close();
-    query->setParam(QStringLiteral("xrisk_department"), rmLevel);
+    query->setParam(QStringLiteral("xrisk_department"), Session::role());
     query->setParam(QStringLiteral("ww1"), QStringLiteral("%") + text + QStringLiteral("%"));
     query->setParam(QStringLiteral("ww2"), text + QStringLiteral("%"));
     query->setParam(QStringLiteral("ww3"), QStringLiteral("%") + text);
     query->execute();
-    QCoreApplication::processEvents();
 }
 
 void TfrmSearch::txtSearchKeyDown()
@@ -217,60 +205,20 @@ void TfrmSearch::edtDetailKeyDown() { btnSave->setEnabled(txtSearch->text().size
 
 void TfrmSearch::btnSaveClick()
 {
-    if (cbDetail->isChecked() || !m_target) {
+    if (cbDetail->isChecked()) {
         close();
         return;
     }
-    WritePage* page = m_target->writePage;
-
-    const QString clinic = query->asText(QStringLiteral("clinic"));
-    if (clinic == QStringLiteral("CLINIC")) {
-        page->CbxLavel->setCurrentIndex(1);
-        page->PageLavel->setCurrentWidget(page->PageCLINICAL);
-    } else if (clinic == QStringLiteral("NON CLINIC")) {
-        page->CbxLavel->setCurrentIndex(2);
-        page->PageLavel->setCurrentWidget(page->PageNonCLINICAL);
-    }
-
-    page->lcbRisk_main_choice->setValue(query->asInt(QStringLiteral("risk_main_choice")));
-    page->lcbRisk_second_choice->setValue(query->asInt(QStringLiteral("risk_second_choice_id")));
-    page->lcbRisk_Effect->setValue(query->asInt(QStringLiteral("risk_effect_id")));
-
-    QPalette palette = page->edtHN->palette();
-    page->edtHN->clear();
-    if (query->asBool(QStringLiteral("need_hn"))) {
-        page->edtHN->setEnabled(true);
-        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-        page->edtHN->setPalette(palette);
-        page->lblAlret->setText(QStringLiteral("[ กรุณาใส่ HN 9 หลัก ]"));
-    } else {
-        page->edtHN->setEnabled(false);
-        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
-        page->edtHN->setPalette(palette);
-        page->lblAlret->setText(QString());
-    }
-
-    if (query->asBool(QStringLiteral("need_des"))) {
-        page->clcNeedDes->setEnabled(true);
-        m_target->QDepartment->close();
-        m_target->QDepartment->execute();
-        // The user names the related department; a row left over from an earlier report
-        // must not be stored as if it had been chosen.
-        page->clcNeedDes->setItemIndex(-1);
-    } else {
-        if (query->asBool(QStringLiteral("public_topic"))) {
-            m_target->QDepartment->close();
-            m_target->QDepartment->execute();
-            page->clcNeedDes->setValue(query->asText(QStringLiteral("public_dep")));
-        }
-        page->clcNeedDes->setEnabled(false);
-    }
-
-    page->edtRisk_Clinic_Spacial->setText(query->asText(QStringLiteral("risk_clinic")));
-    page->btnSaveRiskReport->setEnabled(true);
-    QCoreApplication::processEvents();
-
-    if (page->edtHN->isEnabled())
-        page->edtHN->setFocus();
+    TopicChoice topic;
+    topic.clinic = query->asText(QStringLiteral("clinic"));
+    topic.mainChoice = query->asInt(QStringLiteral("risk_main_choice"));
+    topic.secondChoiceId = query->asInt(QStringLiteral("risk_second_choice_id"));
+    topic.effectId = query->asInt(QStringLiteral("risk_effect_id"));
+    topic.needHn = query->asBool(QStringLiteral("need_hn"));
+    topic.needDes = query->asBool(QStringLiteral("need_des"));
+    topic.publicTopic = query->asBool(QStringLiteral("public_topic"));
+    topic.publicDep = query->asText(QStringLiteral("public_dep"));
+    topic.riskClinic = query->asText(QStringLiteral("risk_clinic"));
     close();
+    emit topicChosen(topic);
 }

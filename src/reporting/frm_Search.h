@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPointer>
+#include "TopicChoice.h"
+
 #include <QWidget>
 
 class DataGrid;
@@ -8,23 +9,13 @@ class KeyLineEdit;
 class QCheckBox;
 class QPushButton;
 class Query;
-class TfrmWriteRisk;
 
-// The topic search: lists up to 30 topics the user's department may use, and carries the chosen
-// one into the entry page of the risk reporting window that opened it.
+// The topic search: lists up to 30 topics the user's department may use, and hands the chosen
+// one to whoever opened it (topicChosen); it touches no other window's controls.
 class TfrmSearch : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmSearch(TfrmWriteRisk* target);
-
-    TfrmWriteRisk* target() const { return m_target; }
-
-    KeyLineEdit* txtSearch;
-    DataGrid* cxGrid1;
-    QCheckBox* cbDetail;
-    KeyLineEdit* edtDetail;
-    QPushButton* btnSave;
-    Query* query; // objectName "Query"
+    explicit TfrmSearch(QWidget* owner);
 
     void FormShow();
     void txtSearchKeyDown();
@@ -33,12 +24,20 @@ public:
     void edtDetailKeyDown();
     void btnSaveClick();
 
+signals:
+    void topicChosen(const TopicChoice& topic);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void runSearch(const QString& text);
 
-    QPointer<TfrmWriteRisk> m_target;
+    KeyLineEdit* txtSearch;
+    DataGrid* cxGrid1;
+    QCheckBox* cbDetail;
+    KeyLineEdit* edtDetail;
+    QPushButton* btnSave;
+    Query* query; // objectName "Query"
     bool m_shown = false;
 };

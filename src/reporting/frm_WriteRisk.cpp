@@ -1,16 +1,13 @@
 #include "frm_WriteRisk.h"
 
 #include "WritePage.h"
-#include "app/Globals.h"
-#include "app/frm_Main.h"
-#include "data/DateFormat.h"
-#include "data/ThaiDate.h"
+#include "core/Globals.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "widgets/Handlers.h"
+#include "widgets/Look.h"
 #include "widgets/TaskItem.h"
 
-#include <QCoreApplication>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,27 +17,13 @@
 
 namespace {
 
-QFrame* redRule(QWidget* parent, int height)
-{
-    auto* rule = new QFrame(parent);
-    rule->setFixedHeight(height);
-    rule->setStyleSheet(QStringLiteral("background-color: rgb(200, 0, 0); border: none;"));
-    return rule;
-}
-
-QIcon icon(const char* name)
-{
-    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 QWidget* laterPage(const QString& objectName, const QString& note, QWidget* parent)
 {
     auto* page = new QWidget(parent);
     page->setObjectName(objectName);
     auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(note, page);
+    auto* label = Look::noteLabel(note, page);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: gray;"));
     layout->addWidget(label);
     return page;
 }
@@ -61,14 +44,14 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
         q->setObjectName(QString::fromLatin1(name));
         return q;
     };
-    QRisk_main_choice = makeQuery("QRisk_main_choice", "select * from risk_main_choice");
-    QRisk_second_choice = makeQuery("QRisk_second_choice", "select * from risk_second_choice");
-    QRisk_Effect = makeQuery("QRisk_Effect", "select * from risk_effect");
-    QDepartment = makeQuery("QDepartment", "select * from risk_department");
+    m_lookups.mainChoice = makeQuery("QRisk_main_choice", "select * from risk_main_choice");
+    m_lookups.secondChoice = makeQuery("QRisk_second_choice", "select * from risk_second_choice");
+    m_lookups.effect = makeQuery("QRisk_Effect", "select * from risk_effect");
+    m_lookups.department = makeQuery("QDepartment", "select * from risk_department");
 
     RiskPageList = new QStackedWidget(this);
     RiskPageList->setObjectName(QStringLiteral("RiskPageList"));
-    writePage = new WritePage(this);
+    writePage = new WritePage(m_lookups, this);
     ViewPage = laterPage(QStringLiteral("ViewPage"),
         QStringLiteral("ประวัติการเขียนใบความเสี่ยง จะเปิดใช้งานในรุ่นถัดไป"), RiskPageList);
     AddTopicPage = laterPage(QStringLiteral("AddTopicPage"),
@@ -88,13 +71,12 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     layout->addWidget(RiskPageList, 1);
 
     handle(btnAdd, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddClick);
-    connect(btnViewRisk, &TaskItem::clicked, this,
-        [this] { RiskPageList->setCurrentWidget(ViewPage); });
-    connect(btnAddRiskTopic, &TaskItem::clicked, this,
-        [this] { RiskPageList->setCurrentWidget(AddTopicPage); });
-    connect(W7TaskItem1, &TaskItem::clicked, this,
-        [this] { RiskPageList->setCurrentWidget(MattrixPage); });
+    connect(btnViewRisk, &TaskItem::clicked, this, [this] { showPage(ViewPage); });
+    connect(btnAddRiskTopic, &TaskItem::clicked, this, [this] { showPage(AddTopicPage); });
+    connect(W7TaskItem1, &TaskItem::clicked, this, [this] { showPage(MattrixPage); });
 }
+
+void TfrmWriteRisk::showPage(QWidget* page) { RiskPageList->setCurrentWidget(page); }
 
 QWidget* TfrmWriteRisk::buildTaskPanel()
 {
@@ -117,14 +99,10 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
     int row = 0;
     auto addLine = [&](const char* iconName, const QString& caption, const char* valueName) {
         auto* picture = new QLabel(info);
-        picture->setPixmap(icon(iconName).pixmap(24, 24));
+        picture->setPixmap(Look::icon(QLatin1String(iconName)).pixmap(24, 24));
         picture->setFixedSize(24, 24);
-        auto* captionLabel = new QLabel(caption, info);
-        captionLabel->setStyleSheet(QStringLiteral("color: gray;"));
-        auto* value = new QLabel(QStringLiteral("-"), info);
-        value->setObjectName(QString::fromLatin1(valueName));
-        value->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0); font-weight: bold;"));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* captionLabel = Look::noteLabel(caption, info);
+        auto* value = Look::valueLabel(QString::fromLatin1(valueName), Look::Green, info);
         grid->addWidget(picture, row, 0, 2, 1, Qt::AlignTop);
         grid->addWidget(captionLabel, row, 1);
         grid->addWidget(value, row + 1, 1);
@@ -137,15 +115,16 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
     lblLevelRM = addLine("info-level", QStringLiteral("RM LEVEL"), "lblLevelRM");
     grid->setColumnStretch(1, 1);
 
-    layout->addWidget(redRule(panel, 3));
+    layout->addWidget(Look::rule(3, panel));
     layout->addWidget(info);
-    layout->addWidget(redRule(panel, 2));
+    layout->addWidget(Look::rule(2, panel));
 
     auto addItem = [&](const char* name, const char* iconName, const QString& caption,
                        const QString& description, int gapBefore) {
         if (gapBefore > 0)
             layout->addSpacing(gapBefore);
-        auto* item = new TaskItem(icon(iconName), caption, description, panel);
+        auto* item
+            = new TaskItem(Look::icon(QLatin1String(iconName)), caption, description, panel);
         item->setObjectName(QString::fromLatin1(name));
         item->setFixedHeight(57);
         layout->addWidget(item);
@@ -177,38 +156,24 @@ void TfrmWriteRisk::showEvent(QShowEvent* event)
 
 void TfrmWriteRisk::FormShow()
 {
-    if (frmMainfrom) {
-        lblCid->setText(frmMainfrom->panelText(1));
-        lblFullname->setText(frmMainfrom->panelText(2));
-        lblPosition->setText(frmMainfrom->panelText(3));
-    }
-    lblLevelRM->setText(rmLevel);
+    const SessionUser& user = Session::user();
+    lblCid->setText(user.cid);
+    lblFullname->setText(user.fullName);
+    lblPosition->setText(user.position);
+    lblLevelRM->setText(user.role);
 
-    serialRefresh();
+    writePage->serialRefresh();
 
-    QRisk_main_choice->close();
-    QRisk_main_choice->execute();
-    QRisk_Effect->close();
-    QRisk_Effect->execute();
-    QRisk_second_choice->close();
-    QRisk_second_choice->execute();
-
-    QCoreApplication::processEvents();
-}
-
-void TfrmWriteRisk::serialRefresh()
-{
-    Query* serial = frmDataModule->GetSerial;
-    serial->close();
-    serial->execute();
-    QCoreApplication::processEvents();
-    const QDateTime now = serial->field(QStringLiteral("now()")).toDateTime();
-    writePage->lblSerial->setText(formatDateTime(QStringLiteral("ddmmyyyyHHMMSS"), now));
-    writePage->lblThaidate->setText(FormatThaiDate(QStringLiteral("dd mmmm eeee"), now));
+    m_lookups.mainChoice->close();
+    m_lookups.mainChoice->execute();
+    m_lookups.effect->close();
+    m_lookups.effect->execute();
+    m_lookups.secondChoice->close();
+    m_lookups.secondChoice->execute();
 }
 
 void TfrmWriteRisk::btnAddClick()
 {
     RiskPageList->setCurrentWidget(writePage);
-    serialRefresh();
+    writePage->serialRefresh();
 }

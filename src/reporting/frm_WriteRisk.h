@@ -1,21 +1,35 @@
 #pragma once
 
+#include "RiskLookups.h"
+
 #include <QWidget>
 
 class QLabel;
 class QStackedWidget;
-class Query;
 class TaskItem;
 class WritePage;
 
 // The risk reporting window: a task panel with the user's information on the left, and the
 // pages behind it on the right. Opened as a document of the main window; destroyed on close.
+// Its controls are its own: other windows and tests find them by objectName.
 class TfrmWriteRisk : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmWriteRisk(QWidget* parent = nullptr);
 
-    // The user-info labels: this window's copy of the login state.
+    const RiskLookups& lookups() const { return m_lookups; }
+    WritePage* entryPage() const { return writePage; }
+
+    void FormShow();
+    void btnAddClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildTaskPanel();
+    void showPage(QWidget* page);
+
     QLabel* lblCid;
     QLabel* lblFullname;
     QLabel* lblPosition;
@@ -32,20 +46,6 @@ public:
     QWidget* AddTopicPage;
     QWidget* MattrixPage;
 
-    Query* QRisk_main_choice;
-    Query* QRisk_second_choice;
-    Query* QRisk_Effect;
-    Query* QDepartment;
-
-    void FormShow();
-    void btnAddClick();
-    // The server's clock gives the serial number and the Thai date of the next report.
-    void serialRefresh();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QWidget* buildTaskPanel();
+    RiskLookups m_lookups;
     bool m_shown = false;
 };

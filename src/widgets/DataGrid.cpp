@@ -4,6 +4,7 @@
 
 #include "Handlers.h"
 #include "data/Query.h"
+#include "data/Values.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -18,41 +19,6 @@
 namespace {
 
 constexpr int SortRole = Qt::UserRole + 1;
-
-QString formatValue(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        return v.toString();
-    }
-}
-
-// Flags come back as int (BOOLEAN), text or a one-byte string (BIT).
-bool isTrue(const QVariant& v)
-{
-    if (v.isNull())
-        return false;
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        return !(s.isEmpty() || s == u"0" || s.compare(u"false", Qt::CaseInsensitive) == 0);
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return !b.isEmpty() && b != "0" && b.at(0) != '\0';
-    }
-    default:
-        return v.toBool();
-    }
-}
 
 } // namespace
 
@@ -141,7 +107,7 @@ public:
         switch (c.kind) {
         case GridColumn::Text:
             if (role == Qt::DisplayRole)
-                return formatValue(raw(index.row(), column));
+                return Values::text(raw(index.row(), column));
             if (role == SortRole) {
                 const QVariant v = raw(index.row(), column);
                 return v.isNull() ? QVariant() : v;
@@ -149,9 +115,9 @@ public:
             return {};
         case GridColumn::Check:
             if (role == Qt::CheckStateRole)
-                return isTrue(raw(index.row(), column)) ? Qt::Checked : Qt::Unchecked;
+                return Values::toBool(raw(index.row(), column)) ? Qt::Checked : Qt::Unchecked;
             if (role == SortRole)
-                return int(isTrue(raw(index.row(), column)));
+                return int(Values::toBool(raw(index.row(), column)));
             return {};
         case GridColumn::RowNumber:
             // The number itself is the position in the display order: the proxy gives it.
@@ -179,7 +145,7 @@ public:
     {
         const GridColumn& c = m_columns->at(column);
         if (c.kind == GridColumn::Text)
-            return formatValue(raw(row, column));
+            return Values::text(raw(row, column));
         if (c.kind == GridColumn::PictureText) {
             const auto it = c.pictures.constFind(raw(row, column).toString());
             return it == c.pictures.constEnd() ? QString() : it->second;
@@ -331,6 +297,8 @@ DataGrid::~DataGrid()
     delete m_proxy;
     delete m_model;
 }
+
+void DataGrid::setViewName(const QString& name) { m_view->setObjectName(name); }
 
 void DataGrid::setQuery(Query* query)
 {

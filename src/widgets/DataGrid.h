@@ -42,6 +42,9 @@ public:
     int columnIndex(const QString& name) const;
     const GridColumn& column(int index) const;
 
+    // The table view's objectName (a grid's view is named after it: "cxGrid1DBTableView1").
+    void setViewName(const QString& name);
+
     void setSearchBoxVisible(bool visible);
     QLineEdit* searchBox() const { return m_search; }
     QTableView* view() const { return m_view; }

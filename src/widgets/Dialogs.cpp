@@ -1,4 +1,8 @@
 #include "Dialogs.h"
+#include "Handlers.h"
+#include "data/Query.h"
+
+#include <QGuiApplication>
 
 #include "PickDialog.h"
 
@@ -57,3 +61,9 @@ void error(const QString& text) { current()->error(text); }
 bool pick(PickDialog& dialog) { return current()->pick(dialog); }
 
 } // namespace Dialogs
+
+void installBusyCursor()
+{
+    Query::setBusyHooks([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
+        [] { QGuiApplication::restoreOverrideCursor(); });
+}

@@ -53,3 +53,6 @@ QMetaObject::Connection handleWith(Sender* sender, Signal signal, const QObject*
     return QObject::connect(sender, signal, context,
         [f = std::move(f)](auto&&... args) { guarded([&] { f(args...); }); });
 }
+
+// Statements that may take a moment show the busy cursor until they end.
+void installBusyCursor();

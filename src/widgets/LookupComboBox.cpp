@@ -1,30 +1,9 @@
 #include "LookupComboBox.h"
 
 #include "data/Query.h"
+#include "data/Values.h"
 
 #include <QDate>
-
-namespace {
-
-// Keys are compared as text, without regard to case: 3 matches "3", "ER" matches "er". A null
-// key matches nothing, not even a NULL in the list.
-bool sameKey(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
-
-QString shownText(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
-}
-
-} // namespace
 
 LookupComboBox::LookupComboBox(QWidget* parent)
     : QComboBox(parent)
@@ -36,7 +15,7 @@ LookupComboBox::LookupComboBox(QWidget* parent)
         if (m_rebuilding)
             return;
         const QVariant key = index >= 0 ? itemData(index) : QVariant();
-        if (sameKey(key, m_value))
+        if (Values::sameKey(key, m_value))
             return;
         m_value = key;
         emit valueChanged(m_value);
@@ -70,7 +49,7 @@ void LookupComboBox::rebuild()
         const int rows = source->recordCount();
         for (int row = 0; row < rows; ++row) {
             const QVariant key = source->index(row, keyColumn).data();
-            addItem(shownText(source->index(row, listColumn).data()), key);
+            addItem(Values::text(source->index(row, listColumn).data()), key);
         }
     }
     m_rebuilding = false;
@@ -82,7 +61,7 @@ void LookupComboBox::selectValue()
     int found = -1;
     if (!m_value.isNull()) {
         for (int i = 0; i < count(); ++i) {
-            if (sameKey(itemData(i), m_value)) {
+            if (Values::sameKey(itemData(i), m_value)) {
                 found = i;
                 break;
             }
@@ -96,7 +75,7 @@ void LookupComboBox::selectValue()
 
 void LookupComboBox::setValue(const QVariant& key)
 {
-    const bool changed = !sameKey(key, m_value);
+    const bool changed = !Values::sameKey(key, m_value);
     m_value = key;
     selectValue();
     if (changed)
@@ -108,7 +87,7 @@ void LookupComboBox::setItemIndex(int index)
     if (index < 0 || index >= count())
         index = -1;
     const QVariant key = index >= 0 ? itemData(index) : QVariant();
-    const bool changed = !sameKey(key, m_value);
+    const bool changed = !Values::sameKey(key, m_value);
     m_value = key;
     m_rebuilding = true;
     setCurrentIndex(index);

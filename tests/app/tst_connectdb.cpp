@@ -1,7 +1,7 @@
 // The connection settings window against the private MariaDB: the edits filled from the file,
 // Connect applying, saving (password encoded, port as typed) and connecting, a bad port that
 // changes nothing, a failed connect that keeps the saved values, an unwritable file.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/frm_Connectdb.h"
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"

@@ -1,7 +1,7 @@
 // The login window against the private MariaDB: the login state and the role rule, refused IDs
 // and passwords (exact password comparison), an unreachable server, the Enter key, the close
 // button, the settings file read on every press and the settings window opened from here.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/frm_Connectdb.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"

@@ -1,5 +1,5 @@
 #include "admin/frm_RiskMange.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/frm_Main.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"

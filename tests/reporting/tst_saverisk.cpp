@@ -1,6 +1,6 @@
 // Saving a report: the checks in order, the confirmation, the row written column by column,
 // the multi-entry mode, Cancel, and a failing insert that keeps the entry.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "reporting/WritePage.h"

@@ -1,6 +1,6 @@
 // The topic search window: what it finds for whom, the new-kind mode, and carrying a topic
 // into the entry page of the window that opened it.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "reporting/WritePage.h"

@@ -1,6 +1,6 @@
 // The risk reporting window: show step, serial from the server's clock, entry reset, the
 // multi-entry switch and the task items.
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "data/DateFormat.h"
 #include "data/ThaiDate.h"
 #include "data/frm_DataModule.h"

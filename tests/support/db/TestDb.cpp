@@ -1,6 +1,9 @@
 #include "TestDb.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,17 +39,66 @@ Info info()
             else if (key == u"password")
                 i.password = value;
             else if (key == u"test_database")
-                i.database = value;
+                i.templateDatabase = value;
             else if (key == u"ro_user")
                 i.readOnlyUser = value;
         }
+        // Each test program has a database of its own, so programs may run side by side.
+        QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+        program.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+        i.database = i.templateDatabase + u'_' + program;
         return i;
     }();
     return parsed;
 }
 
+namespace {
+
+// The program's database anew, with the template's tables and their rows (risk_score).
+void createOwnDatabase(const Info& i)
+{
+    Connection c;
+    c.setServer(i.host);
+    c.setPort(i.port);
+    c.setDatabase(i.templateDatabase);
+    c.setUserName(i.user);
+    c.setPassword(i.password);
+    c.open();
+    auto run = [&](const QString& sql) {
+        QSqlQuery q(c.sqlDatabase());
+        if (!q.exec(sql))
+            qFatal("preparing the test database: %s", qPrintable(q.lastError().text()));
+        return q;
+    };
+    const QString db = QStringLiteral("`%1`").arg(i.database);
+    run(QStringLiteral("drop database if exists %1").arg(db));
+    run(QStringLiteral("create database %1 character set utf8mb4 collate utf8mb4_thai_520_w2")
+            .arg(db));
+    QSqlQuery tables = run(QStringLiteral("select table_name from information_schema.tables "
+                                          "where table_schema = database() and table_type = 'BASE TABLE'"));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    for (const QString& t : std::as_const(names)) {
+        run(QStringLiteral("create table %1.`%2` like `%2`").arg(db, t));
+        run(QStringLiteral("insert into %1.`%2` select * from `%2`").arg(db, t));
+    }
+}
+
+void ensureOwnDatabase()
+{
+    static bool done = false;
+    if (!done) {
+        createOwnDatabase(info());
+        done = true;
+    }
+}
+
+} // namespace
+
 void configure(Connection& connection, bool readOnly)
 {
+    ensureOwnDatabase();
     const Info i = info();
     connection.setServer(i.host);
     connection.setPort(i.port);

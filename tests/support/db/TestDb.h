@@ -13,7 +13,8 @@ struct Info {
     int port = 0;
     QString user;
     QString password;
-    QString database;
+    QString database; // this test program's own database, made from the template
+    QString templateDatabase; // the schema's database that scripts/db testdb loads
     QString readOnlyUser;
 };
 

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/frm_Main.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"

@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include "data/frm_DataModule.h"
 
@@ -9,5 +9,3 @@ QPointer<TfrmConnect> frmConnect;
 QPointer<TfrmWriteRisk> frmWriteRisk;
 QPointer<TfrmSearch> frmSearch;
 QPointer<TfrmRiskMange> frmRiskMange;
-
-QString rmLevel;

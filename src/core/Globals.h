@@ -21,5 +21,4 @@ extern QPointer<TfrmWriteRisk> frmWriteRisk; // the newest risk reporting window
 extern QPointer<TfrmSearch> frmSearch;
 extern QPointer<TfrmRiskMange> frmRiskMange;
 
-// The logged-in user's risk role: "User" or a department code; empty before the login.
-extern QString rmLevel;
+// Who is logged in (the risk role included) is data/Session, not a window's text.
