@@ -1,5 +1,8 @@
 #include "frm_WriteRisk.h"
 
+#include "HistoryPage.h"
+#include "MatrixPage.h"
+#include "TopicPage.h"
 #include "WritePage.h"
 #include "core/Globals.h"
 #include "data/Session.h"
@@ -14,21 +17,6 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QWidget* laterPage(const QString& objectName, const QString& note, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(page);
-    auto* label = Look::noteLabel(note, page);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return page;
-}
-
-} // namespace
 
 TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     : QWidget(parent)
@@ -52,12 +40,9 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     RiskPageList = new QStackedWidget(this);
     RiskPageList->setObjectName(QStringLiteral("RiskPageList"));
     writePage = new WritePage(m_lookups, this);
-    ViewPage = laterPage(QStringLiteral("ViewPage"),
-        QStringLiteral("ประวัติการเขียนใบความเสี่ยง จะเปิดใช้งานในรุ่นถัดไป"), RiskPageList);
-    AddTopicPage = laterPage(QStringLiteral("AddTopicPage"),
-        QStringLiteral("การเพิ่มหัวข้ออุบัติการ จะเปิดใช้งานในรุ่นถัดไป"), RiskPageList);
-    MattrixPage = laterPage(QStringLiteral("MattrixPage"),
-        QStringLiteral("Risk Matrix จะเปิดใช้งานในรุ่นถัดไป"), RiskPageList);
+    ViewPage = new HistoryPage(m_lookups, RiskPageList);
+    AddTopicPage = new TopicPage(m_lookups, RiskPageList);
+    MattrixPage = new MatrixPage(m_lookups, RiskPageList);
     RiskPageList->addWidget(writePage);
     RiskPageList->addWidget(ViewPage);
     RiskPageList->addWidget(AddTopicPage);
@@ -71,12 +56,10 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     layout->addWidget(RiskPageList, 1);
 
     handle(btnAdd, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddClick);
-    connect(btnViewRisk, &TaskItem::clicked, this, [this] { showPage(ViewPage); });
-    connect(btnAddRiskTopic, &TaskItem::clicked, this, [this] { showPage(AddTopicPage); });
-    connect(W7TaskItem1, &TaskItem::clicked, this, [this] { showPage(MattrixPage); });
+    handle(btnViewRisk, &TaskItem::clicked, this, &TfrmWriteRisk::btnViewRiskClick);
+    handle(btnAddRiskTopic, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddRiskTopicClick);
+    handle(W7TaskItem1, &TaskItem::clicked, this, &TfrmWriteRisk::W7TaskItem1Click);
 }
-
-void TfrmWriteRisk::showPage(QWidget* page) { RiskPageList->setCurrentWidget(page); }
 
 QWidget* TfrmWriteRisk::buildTaskPanel()
 {
@@ -176,4 +159,22 @@ void TfrmWriteRisk::btnAddClick()
 {
     RiskPageList->setCurrentWidget(writePage);
     writePage->serialRefresh();
+}
+
+void TfrmWriteRisk::btnViewRiskClick()
+{
+    RiskPageList->setCurrentWidget(ViewPage);
+    ViewPage->pageShown();
+}
+
+void TfrmWriteRisk::btnAddRiskTopicClick()
+{
+    RiskPageList->setCurrentWidget(AddTopicPage);
+    AddTopicPage->pageShown();
+}
+
+void TfrmWriteRisk::W7TaskItem1Click()
+{
+    RiskPageList->setCurrentWidget(MattrixPage);
+    MattrixPage->pageShown();
 }

@@ -7,6 +7,9 @@
 class QLabel;
 class QStackedWidget;
 class TaskItem;
+class HistoryPage;
+class MatrixPage;
+class TopicPage;
 class WritePage;
 
 // The risk reporting window: a task panel with the user's information on the left, and the
@@ -22,13 +25,15 @@ public:
 
     void FormShow();
     void btnAddClick();
+    void btnViewRiskClick();
+    void btnAddRiskTopicClick();
+    void W7TaskItem1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildTaskPanel();
-    void showPage(QWidget* page);
 
     QLabel* lblCid;
     QLabel* lblFullname;
@@ -42,9 +47,9 @@ private:
 
     QStackedWidget* RiskPageList;
     WritePage* writePage;
-    QWidget* ViewPage;
-    QWidget* AddTopicPage;
-    QWidget* MattrixPage;
+    HistoryPage* ViewPage;
+    TopicPage* AddTopicPage;
+    MatrixPage* MattrixPage;
 
     RiskLookups m_lookups;
     bool m_shown = false;

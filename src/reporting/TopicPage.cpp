@@ -1,0 +1,10 @@
+#include "TopicPage.h"
+
+TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
+    : QWidget(parent)
+    , m_lookups(lookups)
+{
+    setObjectName(QStringLiteral("AddTopicPage"));
+}
+
+void TopicPage::pageShown() { }
