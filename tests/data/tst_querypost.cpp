@@ -1,0 +1,138 @@
+// Statements shared by several callers and edits written back from joined results.
+#include "data/Query.h"
+#include "db/TestDb.h"
+
+#include <QTest>
+
+namespace {
+
+// A topic list as the topic pages read it: the topic's own columns, a joined main group whose
+// "detail" comes back as detail_1, and a computed column.
+const char* const topicJoinSql
+    = "select risk_second_choice.*, risk_main_choice.*, "
+      "concat(risk_second_choice.detail, ' / ', risk_main_choice.detail) as both_names "
+      "from risk_second_choice "
+      "left join risk_main_choice on risk_second_choice.risk_main_choice = main_id "
+      "order by risk_second_choice_id";
+
+} // namespace
+
+class TestQueryPost : public QObject {
+    Q_OBJECT
+
+    Connection* conn = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        conn = new Connection(this);
+        TestDb::configure(*conn);
+    }
+    void init() { TestDb::reset(); }
+
+    void closeForgetsEveryParameter()
+    {
+        Query q(conn, "select count(*) as n from risk_second_choice where risk_department = :xdep "
+                      "and clinic = :xclinic");
+        q.setParam("xdep", QString("ER"));
+        q.setParam("xclinic", QString("CLINIC"));
+        q.execute();
+        QCOMPARE(q.asInt("n"), 2);
+        // The same values again without a close: allowed (refresh).
+        q.refresh();
+        QCOMPARE(q.asInt("n"), 2);
+
+        // A second caller sets only one of them: the first caller's value must not be sent.
+        q.close();
+        q.setParam("xdep", QString("IPD1"));
+        try {
+            q.execute();
+            QFAIL("a parameter not set since close() must be refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("Parameter 'xclinic' has no value"));
+        }
+        QVERIFY(!q.isOpen());
+    }
+
+    void columnsKnowTheirTableAndOwnName()
+    {
+        Query q(conn, topicJoinSql);
+        q.execute();
+        QCOMPARE(q.fieldTable("detail"), QString("risk_second_choice"));
+        QCOMPARE(q.fieldTable("detail_1"), QString("risk_main_choice"));
+        QCOMPARE(q.fieldBaseName("detail_1"), QString("detail"));
+        QCOMPARE(q.fieldTable("both_names"), QString());
+    }
+
+    void postWritesOnlyTheUpdateTablesChangedColumns()
+    {
+        Query q(conn, topicJoinSql);
+        q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
+        q.execute();
+        q.setCurrentRow(1); // topic 2, main group 1
+        QCOMPARE(q.asInt("risk_second_choice_id"), 2);
+
+        q.setField("detail", QString("ให้ยาผิดขนาด"));
+        q.setField("need_hn", false);
+        q.post();
+        QVERIFY(!q.isEditing());
+        QCOMPARE(TestDb::scalar("select detail from risk_second_choice where "
+                                "risk_second_choice_id = 2")
+                     .toString(),
+            QString("ให้ยาผิดขนาด"));
+        QCOMPARE(TestDb::scalar("select need_hn from risk_second_choice where "
+                                "risk_second_choice_id = 2")
+                     .toInt(),
+            0);
+        // Nothing else changed: not the joined group's name, not another topic.
+        QCOMPARE(TestDb::scalar("select detail from risk_main_choice where main_id = 1").toString(),
+            QString("ความปลอดภัยด้านยา"));
+        QCOMPARE(TestDb::scalar("select count(*) from risk_second_choice where detail = "
+                                "'ให้ยาผิดขนาด'")
+                     .toInt(),
+            1);
+    }
+
+    void joinedOrComputedColumnsCannotBeSet_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("joined table, suffixed") << "detail_1";
+        QTest::newRow("joined table's key") << "main_id";
+        QTest::newRow("computed") << "both_names";
+    }
+
+    void joinedOrComputedColumnsCannotBeSet()
+    {
+        QFETCH(QString, field);
+        Query q(conn, topicJoinSql);
+        q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
+        q.execute();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.setField(field, QString("x")));
+        QVERIFY(!q.isEditing());
+    }
+
+    void postToAVanishedRowFailsAndKeepsTheEdit()
+    {
+        Query q(conn, topicJoinSql);
+        q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
+        q.execute();
+        q.setCurrentRow(2); // topic 3
+        q.setField("detail", QString("ถูกลบไปแล้ว"));
+        TestDb::exec("delete from risk_second_choice where risk_second_choice_id = 3");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.post());
+        QVERIFY(q.isEditing());
+        QCOMPARE(q.asText("detail"), QString("ถูกลบไปแล้ว"));
+
+        // Same values as stored is not a vanished row.
+        q.cancelEdit();
+        q.setCurrentRow(0);
+        q.setField("risk_clinic", QString("ชั่วคราว"));
+        TestDb::exec("update risk_second_choice set risk_clinic = 'ชั่วคราว' where "
+                     "risk_second_choice_id = 1");
+        q.post();
+        QVERIFY(!q.isEditing());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryPost)
+#include "tst_querypost.moc"
