@@ -4,7 +4,6 @@
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"
 #include "data/frm_DataModule.h"
-#include "frm_Main.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "widgets/Placement.h"
@@ -167,7 +166,7 @@ void TfrmConnect::cxButton1Click()
 void TfrmConnect::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        centreOver(this, frmMainfrom);
+        centreOver(this, mainFrame());
         guarded([this] { FormShow(); });
     }
     QWidget::showEvent(event);

@@ -5,7 +5,6 @@
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "frm_Connectdb.h"
-#include "frm_Main.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "widgets/Placement.h"
@@ -301,7 +300,7 @@ void TfrmLogin::keyPressEvent(QKeyEvent* event)
 void TfrmLogin::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        centreOver(this, frmMainfrom);
+        centreOver(this, mainFrame());
     }
     QDialog::showEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "Placement.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -18,4 +20,13 @@ void centreOver(QWidget* window, const QWidget* over)
             qMax(avail.top(), avail.bottom() - window->height())));
     }
     window->move(topLeft);
+}
+
+QWidget* mainFrame()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    }
+    return nullptr;
 }
