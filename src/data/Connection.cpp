@@ -6,6 +6,16 @@
 
 namespace {
 QAtomicInt connectionCounter;
+// A connection idle for longer than this is probed before a write.
+constexpr qint64 idleProbeMs = 5000;
+}
+
+QString Connection::sessionSqlMode()
+{
+    // MySQL's default strict set; ONLY_FULL_GROUP_BY is left out, as MariaDB does, because sites'
+    // grouped lists name columns that the group determines.
+    return QStringLiteral("STRICT_ALL_TABLES,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,"
+                          "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION");
 }
 
 Connection::Connection(QObject* parent)
@@ -32,10 +42,14 @@ void Connection::applySetting()
     m_db.setDatabaseName(m_database);
     m_db.setUserName(m_userName);
     m_db.setPassword(m_password);
-    QString options;
+    QStringList options;
     if (m_connectTimeout > 0)
-        options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(m_connectTimeout);
-    m_db.setConnectOptions(options);
+        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(m_connectTimeout);
+    if (m_readTimeout > 0)
+        options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(m_readTimeout);
+    if (m_writeTimeout > 0)
+        options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_writeTimeout);
+    m_db.setConnectOptions(options.join(u';'));
 }
 
 template <typename T>
@@ -95,6 +109,22 @@ void Connection::setConnectTimeout(int seconds)
     }
 }
 
+void Connection::setReadTimeout(int seconds)
+{
+    if (assignChanged(m_readTimeout, seconds)) {
+        close();
+        applySetting();
+    }
+}
+
+void Connection::setWriteTimeout(int seconds)
+{
+    if (assignChanged(m_writeTimeout, seconds)) {
+        close();
+        applySetting();
+    }
+}
+
 bool Connection::isConnected() const { return m_db.isOpen(); }
 
 void Connection::open()
@@ -106,6 +136,13 @@ void Connection::open()
         m_db.close();
         throw error;
     }
+    QSqlQuery mode(m_db);
+    if (!mode.exec(QStringLiteral("set session sql_mode = '%1'").arg(sessionSqlMode()))) {
+        const DbError error = DbError::fromSqlError(mode.lastError());
+        m_db.close();
+        throw error;
+    }
+    m_sinceUse.start();
     emit opened();
 }
 
@@ -137,14 +174,20 @@ void Connection::ensureAlive()
         open();
         return;
     }
-    QSqlQuery probe(m_db);
-    if (probe.exec(QStringLiteral("select 1")))
+    if (m_sinceUse.isValid() && m_sinceUse.elapsed() < idleProbeMs)
         return;
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("select 1"))) {
+        m_sinceUse.start();
+        return;
+    }
     const DbError error = DbError::fromSqlError(probe.lastError());
     if (!error.isConnectionLost())
         throw error;
     reconnect();
 }
+
+void Connection::noteUse() { m_sinceUse.start(); }
 
 void Connection::noteError(const DbError& error)
 {

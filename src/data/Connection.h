@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -27,8 +28,18 @@ public:
     void setUserName(const QString& userName);
     void setPassword(const QString& password);
 
-    // Seconds a connect may take before it is given up (0: the client's default).
+    // Seconds a connect, a read or a write may take before it is given up (0: the client's
+    // default, which waits for ever). A silent network ends in a clear error, never a frozen
+    // window.
     void setConnectTimeout(int seconds);
+    void setReadTimeout(int seconds);
+    void setWriteTimeout(int seconds);
+    int connectTimeout() const { return m_connectTimeout; }
+    int readTimeout() const { return m_readTimeout; }
+    int writeTimeout() const { return m_writeTimeout; }
+
+    // Every session is strict: an over-long text or a bad date is refused, never cut or zeroed.
+    static QString sessionSqlMode();
 
     bool isConnected() const;
     // Opens the connection when it is closed; throws DbError with the server's text on failure.
@@ -37,9 +48,12 @@ public:
     // true: open(), false: close().
     void setConnected(bool connected);
 
-    // Opens the connection if needed, then checks that the server still answers; a connection
-    // lost since the last statement (server restart) is opened again once.
+    // Opens the connection if needed, then, when it has been idle for a while, checks that the
+    // server still answers; a connection lost since the last statement (server restart) is
+    // opened again once. A connection in steady use is not probed before every write.
     void ensureAlive();
+    // A statement went through: the connection is known to be alive now.
+    void noteUse();
 
     // Closes and opens again after a lost connection.
     void reconnect();
@@ -66,4 +80,7 @@ private:
     QString m_userName;
     QString m_password;
     int m_connectTimeout = 10;
+    int m_readTimeout = 30;
+    int m_writeTimeout = 30;
+    QElapsedTimer m_sinceUse;
 };

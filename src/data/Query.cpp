@@ -164,33 +164,35 @@ void Query::execute()
     }
     clearResult();
     const Busy busy;
-    if (m_isRead) {
-        // A read may be repeated safely after the connection was lost.
-        runWithRecovery(true);
-    } else {
-        // A write is never repeated: make sure the connection is alive before it is sent, and
-        // let an error during the write itself reach the caller.
-        m_connection->ensureAlive();
-        runWithRecovery(false);
-    }
+    runWithRecovery(m_isRead);
 }
 
-void Query::runWithRecovery(bool retryOnLoss)
+void Query::runWithRecovery(bool isRead)
 {
+    // A write is never repeated once it may have reached the server: its error (a lost reply
+    // included) goes to the caller, which knows how to find out what happened. A connection
+    // found lost before the statement was sent (during its preparation) is opened again and the
+    // statement sent once more, for reads and writes alike; a read is also repeated when the
+    // loss came later.
+    if (!isRead)
+        m_connection->ensureAlive();
     if (!m_connection->isConnected())
         m_connection->open();
+    bool sent = false;
     try {
-        run();
+        run(sent);
     } catch (const DbError& e) {
         m_connection->noteError(e);
-        if (!retryOnLoss || !e.isConnectionLost())
+        if (!e.isConnectionLost() || (sent && !isRead))
             throw;
         m_connection->open();
-        run();
+        sent = false;
+        run(sent);
     }
+    m_connection->noteUse();
 }
 
-void Query::run()
+void Query::run(bool& sent)
 {
     QSqlQuery q(m_connection->sqlDatabase());
     q.setForwardOnly(true);
@@ -198,6 +200,7 @@ void Query::run()
         throw DbError::fromSqlError(q.lastError());
     for (const QString& name : std::as_const(m_bindOrder))
         q.addBindValue(bindable(m_params.value(name)));
+    sent = true;
     if (!q.exec())
         throw DbError::fromSqlError(q.lastError());
 

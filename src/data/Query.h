@@ -94,8 +94,9 @@ signals:
     void fieldChanged(const QString& name);
 
 private:
-    void run();
-    void runWithRecovery(bool retryOnLoss);
+    // sent: set once the statement itself has gone to the server (after its preparation).
+    void run(bool& sent);
+    void runWithRecovery(bool isRead);
     void clearResult();
     int keyColumn() const;
     int requireField(const QString& name) const;
