@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -120,6 +121,16 @@ void TfrmMainfrom::showSession()
     setPanelText(3, user.position);
     setPanelText(4, QStringLiteral("RISK [ ") + user.role + QStringLiteral(" ]"));
     dxBarLargeButton4->setEnabled(Session::isRiskManager());
+}
+
+void TfrmMainfrom::closeEvent(QCloseEvent* event)
+{
+    mdiArea->closeAllSubWindows();
+    if (!mdiArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QString TfrmMainfrom::panelText(int panel) const { return dxRibbonStatusBar1->panelText(panel); }

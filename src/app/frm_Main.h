@@ -51,6 +51,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Each open report window may refuse (it holds an unsaved report): then the program stays.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_gateArmed = false;

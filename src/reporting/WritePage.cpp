@@ -380,6 +380,12 @@ void WritePage::serialRefresh()
     lblThaidate->setText(m_thaiDate);
 }
 
+bool WritePage::hasUnsavedEntry() const
+{
+    return !edtHN->text().isEmpty() || !mmEvent->document()->isEmpty()
+        || !mmProblem_solving->document()->isEmpty();
+}
+
 void WritePage::btnHelperClick()
 {
     entryReset();

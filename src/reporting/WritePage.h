@@ -4,6 +4,7 @@
 #include "RiskLookups.h"
 
 #include <QDateTime>
+#include <QVariant>
 #include <QWidget>
 
 class QCheckBox;
@@ -31,6 +32,8 @@ public:
     void entryReset();
     // The server's clock gives the serial number and the Thai date of the next report.
     void serialRefresh();
+    // Whether the user has typed something that is not saved yet (HN or a text).
+    bool hasUnsavedEntry() const;
     // Carries a topic chosen in the search into the page's own controls.
     void applyTopic(const TopicChoice& topic);
 
@@ -50,7 +53,19 @@ private:
     QWidget* buildTextGroups();
     QWidget* buildBottomStrip();
 
+    // What one press of the save button sends.
+    struct Attempt {
+        QString serial, cid, thaiDate, hn, clinicChoice, level, riskClinic, event, problemSolving,
+            desDepartment, department, desAppove;
+        int effect = 0, mainChoice = 0, secondChoice = 0;
+        QDate eventDate;
+        QTime eventTime;
+    };
+
     // Save steps (WritePageSave.cpp).
+    Attempt currentAttempt() const;
+    // The id of the stored row that this attempt wrote, or an invalid value.
+    QVariant findStored(const Attempt& attempt);
     bool checkEntry();
     QStringList confirmationLines() const;
     bool insertReport(QString* failure);
@@ -58,6 +73,8 @@ private:
 
     RiskLookups m_lookups;
     bool m_saving = false;
+    // A save whose reply was lost and whose outcome could not be asked yet.
+    bool m_outcomeUnknown = false;
     // The serial and Thai date of the next report, and the server's clock they came from.
     QString m_serial;
     QString m_thaiDate;

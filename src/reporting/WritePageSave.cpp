@@ -9,6 +9,8 @@
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
 #include "widgets/PickDialog.h"
+#include "widgets/TypedText.h"
+#include "data/Values.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +53,8 @@ bool WritePage::checkEntry()
         Dialogs::message(QStringLiteral("Data Not Complete"));
         return false;
     }
-    if (edtHN->isEnabled() && edtHN->text().size() != 9) {
+    // Characters, not UTF-16 units: an emoji is one character.
+    if (edtHN->isEnabled() && edtHN->text().toUcs4().size() != 9) {
         Dialogs::message(QStringLiteral("Input 9 Digi HN"));
         return false;
     }
@@ -80,50 +83,107 @@ QStringList WritePage::confirmationLines() const
     };
 }
 
-bool WritePage::insertReport(QString* failure)
+WritePage::Attempt WritePage::currentAttempt() const
 {
-    Query* post = frmDataModule->PostRiskReport;
     const bool clinical = CbxLavel->currentIndex() == 1;
     const bool namesDepartment = clcNeedDes->isEnabled();
-
-    post->close();
     const SessionUser& user = Session::user();
-    post->setParam(QStringLiteral("xserial"), m_serial);
-    post->setParam(QStringLiteral("xcid"), user.cid);
-    post->setParam(QStringLiteral("xwrite_date_thai"), m_thaiDate);
-    post->setParam(QStringLiteral("xhn"), edtHN->text());
-    post->setParam(QStringLiteral("xeffect"), lcbRisk_Effect->value().toInt());
-    post->setParam(QStringLiteral("xclinic_choice"),
-        clinical ? QStringLiteral("CLINIC") : QStringLiteral("NON CLINIC"));
-    post->setParam(QStringLiteral("xrisk_main_choice"), lcbRisk_main_choice->value().toInt());
-    post->setParam(QStringLiteral("xrisk_second_choice"), lcbRisk_second_choice->value().toInt());
-    post->setParam(QStringLiteral("xrisk_level"), riskLevel());
+    Attempt a;
+    a.serial = m_serial;
+    a.cid = user.cid;
+    a.thaiDate = m_thaiDate;
+    a.hn = edtHN->text();
+    a.effect = lcbRisk_Effect->value().toInt();
+    a.clinicChoice = clinical ? QStringLiteral("CLINIC") : QStringLiteral("NON CLINIC");
+    a.mainChoice = lcbRisk_main_choice->value().toInt();
+    a.secondChoice = lcbRisk_second_choice->value().toInt();
+    a.level = riskLevel();
     // A non-clinical report carries no disease-specific text.
-    post->setParam(QStringLiteral("xrisk_clinic"),
-        clinical ? edtRisk_Clinic_Spacial->text() : QStringLiteral(""));
-    post->setParam(QStringLiteral("xevent"), mmEvent->toPlainText());
-    post->setParam(QStringLiteral("xproblem_solving"), mmProblem_solving->toPlainText());
-    post->setParam(QStringLiteral("xevent_date"), *scDateEdit1->date());
-    post->setParam(QStringLiteral("xevent_time"), *scTimeEdit1->time());
-    post->setParam(QStringLiteral("xdes_department"),
-        namesDepartment ? clcNeedDes->value().toString() : QStringLiteral(""));
-    post->setParam(QStringLiteral("xdepartment"), user.role);
-    post->setParam(QStringLiteral("xdes_appove"),
-        namesDepartment ? QStringLiteral("N") : QStringLiteral("Y"));
-    post->execute();
-    const QVariant newId = post->lastInsertId();
+    a.riskClinic = clinical ? edtRisk_Clinic_Spacial->text() : QStringLiteral("");
+    a.event = typedText(mmEvent);
+    a.problemSolving = typedText(mmProblem_solving);
+    a.eventDate = *scDateEdit1->date();
+    a.eventTime = *scTimeEdit1->time();
+    a.desDepartment = namesDepartment ? clcNeedDes->value().toString() : QStringLiteral("");
+    a.department = user.role;
+    a.desAppove = namesDepartment ? QStringLiteral("N") : QStringLiteral("Y");
+    return a;
+}
 
-    // Read the row back: this insert's own row, not merely any row with the same serial.
+QVariant WritePage::findStored(const Attempt& a)
+{
+    // Only this attempt wrote this serial with this writer, time and texts.
     Query* recheck = frmDataModule->QRecheckPost;
     recheck->close();
-    recheck->setParam(QStringLiteral("xserial"), m_serial);
+    recheck->setParam(QStringLiteral("xserial"), a.serial);
     recheck->execute();
     for (int row = 0; row < recheck->recordCount(); ++row) {
-        if (newId.isValid() && recheck->value(row, QStringLiteral("id")) == newId)
-            return true;
+        auto text = [&](const char* name) {
+            return Values::text(recheck->value(row, QLatin1String(name)));
+        };
+        if (text("cid") == a.cid && recheck->value(row, QStringLiteral("event_date")).toDate() == a.eventDate
+            && text("event_time") == a.eventTime.toString(QStringLiteral("HH:mm:ss"))
+            && text("event") == a.event && text("problem_solving") == a.problemSolving
+            && text("hn") == a.hn && text("risk_clinic") == a.riskClinic
+            && Values::toInt(recheck->value(row, QStringLiteral("risk_second_choice"))) == a.secondChoice)
+            return recheck->value(row, QStringLiteral("id"));
     }
-    *failure = QStringLiteral("ไม่พบรายงานที่เพิ่งบันทึกในฐานข้อมูล (serial %1)")
-                   .arg(m_serial);
+    return {};
+}
+
+bool WritePage::insertReport(QString* failure)
+{
+    const Attempt a = currentAttempt();
+
+    // The last press ended without knowing whether the server stored the report: never store
+    // it a second time.
+    if (m_outcomeUnknown && findStored(a).isValid()) {
+        m_outcomeUnknown = false;
+        return true;
+    }
+
+    Query* post = frmDataModule->PostRiskReport;
+    post->close();
+    post->setParam(QStringLiteral("xserial"), a.serial);
+    post->setParam(QStringLiteral("xcid"), a.cid);
+    post->setParam(QStringLiteral("xwrite_date_thai"), a.thaiDate);
+    post->setParam(QStringLiteral("xhn"), a.hn);
+    post->setParam(QStringLiteral("xeffect"), a.effect);
+    post->setParam(QStringLiteral("xclinic_choice"), a.clinicChoice);
+    post->setParam(QStringLiteral("xrisk_main_choice"), a.mainChoice);
+    post->setParam(QStringLiteral("xrisk_second_choice"), a.secondChoice);
+    post->setParam(QStringLiteral("xrisk_level"), a.level);
+    post->setParam(QStringLiteral("xrisk_clinic"), a.riskClinic);
+    post->setParam(QStringLiteral("xevent"), a.event);
+    post->setParam(QStringLiteral("xproblem_solving"), a.problemSolving);
+    post->setParam(QStringLiteral("xevent_date"), a.eventDate);
+    post->setParam(QStringLiteral("xevent_time"), a.eventTime);
+    post->setParam(QStringLiteral("xdes_department"), a.desDepartment);
+    post->setParam(QStringLiteral("xdepartment"), a.department);
+    post->setParam(QStringLiteral("xdes_appove"), a.desAppove);
+    try {
+        post->execute();
+    } catch (const DbError& e) {
+        if (!e.isConnectionLost())
+            throw;
+        // The reply was lost: the server may or may not have stored the report. Ask it before
+        // telling the user anything.
+        m_outcomeUnknown = true;
+        if (findStored(a).isValid()) {
+            m_outcomeUnknown = false;
+            return true;
+        }
+        m_outcomeUnknown = false;
+        throw;
+    }
+    m_outcomeUnknown = false;
+
+    // Read the row back, this insert's own row, and check that every text arrived whole.
+    const QVariant newId = post->lastInsertId();
+    const QVariant stored = findStored(a);
+    if (stored.isValid() && newId.isValid() && stored == newId)
+        return true;
+    *failure = QStringLiteral("ไม่พบรายงานที่เพิ่งบันทึกในฐานข้อมูล (serial %1)").arg(m_serial);
     return false;
 }
 
