@@ -137,7 +137,7 @@ void TfrmConnect::cxButton1Click()
 {
     // The port is checked before anything is applied, so a bad one changes nothing at all.
     const QString portText = txt_port->text();
-    const std::optional<int> port = parseWholeNumber(portText);
+    const std::optional<int> port = parsePort(portText);
     if (!port)
         throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(portText));
 

@@ -223,7 +223,9 @@ void TfrmLogin::FlatButton1Click()
     try {
         connection.setConnected(true);
     } catch (const DbError& e) {
+        // The server is out of reach: that is the one thing to tell, not an unknown user too.
         Dialogs::error(e.message());
+        return;
     }
 
     // As typed, blanks included.

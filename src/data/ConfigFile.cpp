@@ -171,7 +171,7 @@ void applyConfigToConnection(
         connection.setPassword(DecrypTText(file.value(QStringLiteral("password"))));
     else if (missingPassword == MissingPassword::DecodeCurrent)
         connection.setPassword(DecrypTText(connection.password()));
-    if (const auto port = parseWholeNumber(file.value(QStringLiteral("port"))))
+    if (const auto port = parsePort(file.value(QStringLiteral("port"))))
         connection.setPort(*port);
 }
 
@@ -215,4 +215,12 @@ std::optional<int> parseWholeNumber(const QString& text)
     bool ok = false;
     const int value = trimmed.toInt(&ok, 10);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<int> parsePort(const QString& text)
+{
+    const std::optional<int> value = parseWholeNumber(text);
+    if (!value || *value < 1 || *value > 65535)
+        return std::nullopt;
+    return value;
 }

@@ -87,3 +87,5 @@ void saveConnectionSettings(const QString& path, const QString& server, const QS
 
 // A whole number in decimal: optional spaces around, optional sign, digits; fits an int.
 std::optional<int> parseWholeNumber(const QString& text);
+// A TCP port: a whole number from 1 to 65535 (a bigger one would wrap to another port).
+std::optional<int> parsePort(const QString& text);

@@ -400,6 +400,12 @@ void WritePage::btnHelperClick()
 
 void WritePage::applyTopic(const TopicChoice& topic)
 {
+    // Lists that could not be read when the window opened (server away) are read now.
+    for (Query* list : { m_lookups.mainChoice, m_lookups.secondChoice, m_lookups.effect }) {
+        if (!list->isOpen())
+            list->execute();
+    }
+
     if (topic.clinic == u"CLINIC") {
         CbxLavel->setCurrentIndex(1);
         PageLavel->setCurrentWidget(PageCLINICAL);

@@ -165,7 +165,17 @@ void TfrmSearch::runSearch(const QString& text)
     query->setParam(QStringLiteral("ww1"), QStringLiteral("%") + text + QStringLiteral("%"));
     query->setParam(QStringLiteral("ww2"), text + QStringLiteral("%"));
     query->setParam(QStringLiteral("ww3"), QStringLiteral("%") + text);
-    query->execute();
+    try {
+        query->execute();
+        m_failureShown = false;
+    } catch (const DbError&) {
+        // One box for an outage, not one per key: the next keys stay quiet until a search
+        // goes through again.
+        if (m_failureShown)
+            return;
+        m_failureShown = true;
+        throw;
+    }
 }
 
 void TfrmSearch::txtSearchKeyDown()

@@ -40,4 +40,5 @@ private:
     QPushButton* btnSave;
     Query* query; // objectName "Query"
     bool m_shown = false;
+    bool m_failureShown = false;
 };
