@@ -12,12 +12,12 @@
 #include "widgets/RibbonStatusBar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QIcon>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>

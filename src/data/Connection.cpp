@@ -52,8 +52,7 @@ void Connection::applySetting()
     m_db.setConnectOptions(options.join(u';'));
 }
 
-template <typename T>
-static bool assignChanged(T& member, const T& value)
+template <typename T> static bool assignChanged(T& member, const T& value)
 {
     if (member == value)
         return false;

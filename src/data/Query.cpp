@@ -110,10 +110,7 @@ Query::Query(Connection* connection, const QString& sql, QObject* parent)
     m_isRead = startsAsRead(m_sql);
 }
 
-bool Query::hasParam(const QString& name) const
-{
-    return m_paramNames.contains(plainName(name));
-}
+bool Query::hasParam(const QString& name) const { return m_paramNames.contains(plainName(name)); }
 
 void Query::setParam(const QString& name, const QVariant& value)
 {

@@ -25,8 +25,8 @@ public:
     // Distinct parameter names without the colon, in order of first use.
     QStringList paramNames() const { return m_paramNames; }
     bool hasParam(const QString& name) const;
-    // Typed value: QString (a null QString or an invalid QVariant is NULL), int, bool, QDate, QTime.
-    // An unknown name throws DbError: it is a programming error, never silently NULL.
+    // Typed value: QString (a null QString or an invalid QVariant is NULL), int, bool, QDate,
+    // QTime. An unknown name throws DbError: it is a programming error, never silently NULL.
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
@@ -79,8 +79,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-        int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Called around every statement that may take a moment (the program shows the busy cursor);
     // the data layer itself knows nothing of cursors.

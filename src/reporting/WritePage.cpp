@@ -15,9 +15,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDateTime>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,8 +75,8 @@ WritePage::WritePage(const RiskLookups& lookups, QWidget* parent)
 
     lcbRisk_main_choice->setListSource(
         m_lookups.mainChoice, QStringLiteral("main_id"), QStringLiteral("detail"));
-    lcbRisk_second_choice->setListSource(m_lookups.secondChoice,
-        QStringLiteral("risk_second_choice_id"), QStringLiteral("detail"));
+    lcbRisk_second_choice->setListSource(
+        m_lookups.secondChoice, QStringLiteral("risk_second_choice_id"), QStringLiteral("detail"));
     lcbRisk_Effect->setListSource(
         m_lookups.effect, QStringLiteral("effect_id"), QStringLiteral("detail"));
     clcNeedDes->setListSource(
@@ -115,7 +115,8 @@ QWidget* WritePage::buildPatientGroup()
     edtHN->setFixedWidth(150);
     lblAlret = new QLabel(QStringLiteral("-"), box);
     lblAlret->setObjectName(QStringLiteral("lblAlret"));
-    lblAlret->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Look::css(Look::Alert)));
+    lblAlret->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(Look::css(Look::Alert)));
 
     scDateEdit1 = new MaskedEdit(MaskedEdit::Date, box);
     scDateEdit1->setObjectName(QStringLiteral("scDateEdit1"));
@@ -225,8 +226,8 @@ QWidget* WritePage::buildSeverityGroup()
 
 QWidget* WritePage::buildClinicalScale()
 {
-    static const char* const captions[9] = { "เกิดที่นี่", "เกิดที่ไหน", "เกิดกับใคร", "ให้ระวัง",
-        "ต้องรักษา", "เยียวยานาน", "ต้องพิการ", "ต้องการปั๊ม", "จำใจลา" };
+    static const char* const captions[9] = { "เกิดที่นี่", "เกิดที่ไหน", "เกิดกับใคร", "ให้ระวัง", "ต้องรักษา",
+        "เยียวยานาน", "ต้องพิการ", "ต้องการปั๊ม", "จำใจลา" };
     const QColor colours[3] = { Look::RiskGreen, Look::RiskYellow, Look::RiskRed };
 
     auto* page = new QWidget(PageLavel);
@@ -249,7 +250,8 @@ QWidget* WritePage::buildClinicalScale()
         letter->setAlignment(Qt::AlignCenter);
         letter->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
         rbClinic[i] = new QRadioButton(page);
-        rbClinic[i]->setObjectName(QStringLiteral("rbClinic%1").arg(QLatin1Char(clinicalLetters[i])));
+        rbClinic[i]->setObjectName(
+            QStringLiteral("rbClinic%1").arg(QLatin1Char(clinicalLetters[i])));
         rbClinic[i]->setAccessibleName(QString(QLatin1Char(clinicalLetters[i])));
         groupOfButtons->addButton(rbClinic[i]);
         grid->addWidget(bar, 0, i + 1);

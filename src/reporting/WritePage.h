@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TopicChoice.h"
 #include "RiskLookups.h"
+#include "TopicChoice.h"
 
 #include <QDateTime>
 #include <QVariant>

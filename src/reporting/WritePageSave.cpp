@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "data/Session.h"
+#include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
@@ -10,7 +11,6 @@
 #include "widgets/MaskedEdit.h"
 #include "widgets/PickDialog.h"
 #include "widgets/TypedText.h"
-#include "data/Values.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,11 +121,13 @@ QVariant WritePage::findStored(const Attempt& a)
         auto text = [&](const char* name) {
             return Values::text(recheck->value(row, QLatin1String(name)));
         };
-        if (text("cid") == a.cid && recheck->value(row, QStringLiteral("event_date")).toDate() == a.eventDate
+        if (text("cid") == a.cid
+            && recheck->value(row, QStringLiteral("event_date")).toDate() == a.eventDate
             && text("event_time") == a.eventTime.toString(QStringLiteral("HH:mm:ss"))
             && text("event") == a.event && text("problem_solving") == a.problemSolving
             && text("hn") == a.hn && text("risk_clinic") == a.riskClinic
-            && Values::toInt(recheck->value(row, QStringLiteral("risk_second_choice"))) == a.secondChoice)
+            && Values::toInt(recheck->value(row, QStringLiteral("risk_second_choice")))
+                == a.secondChoice)
             return recheck->value(row, QStringLiteral("id"));
     }
     return {};

@@ -39,7 +39,10 @@ const char* const searchSql
       " (risk_second_choice.detail like :ww1) or (risk_second_choice.detail like :ww2) or "
       "(risk_second_choice.detail like :ww3)) limit 30";
 
-QIcon kindIcon(const char* name) { return Look::icon(QStringLiteral("kind-") + QLatin1String(name)); }
+QIcon kindIcon(const char* name)
+{
+    return Look::icon(QStringLiteral("kind-") + QLatin1String(name));
+}
 
 } // namespace
 
@@ -62,8 +65,7 @@ TfrmSearch::TfrmSearch(QWidget* owner)
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setAlignment(Qt::AlignCenter);
     txtSearch->setPlaceholderText(QStringLiteral("ใส่อุบัติการณ์ ที่ต้องการค้นหา"));
-    txtSearch->addAction(
-        Look::icon(QStringLiteral("search")), QLineEdit::TrailingPosition);
+    txtSearch->addAction(Look::icon(QStringLiteral("search")), QLineEdit::TrailingPosition);
     boxLayout->addWidget(txtSearch);
 
     cxGrid1 = new DataGrid(box);
@@ -76,9 +78,12 @@ TfrmSearch::TfrmSearch(QWidget* owner)
     kind.field = QStringLiteral("total");
     kind.width = 90;
     kind.kind = GridColumn::PictureText;
-    kind.pictures.insert(QStringLiteral("Private"), { kindIcon("private"), QStringLiteral("Private") });
-    kind.pictures.insert(QStringLiteral("Public"), { kindIcon("public"), QStringLiteral("Public") });
-    kind.pictures.insert(QStringLiteral("Global"), { kindIcon("global"), QStringLiteral("Global") });
+    kind.pictures.insert(
+        QStringLiteral("Private"), { kindIcon("private"), QStringLiteral("Private") });
+    kind.pictures.insert(
+        QStringLiteral("Public"), { kindIcon("public"), QStringLiteral("Public") });
+    kind.pictures.insert(
+        QStringLiteral("Global"), { kindIcon("global"), QStringLiteral("Global") });
     cxGrid1->addColumn(kind);
     auto textColumn = [](const char* name, const char* field, const QString& caption, int width) {
         GridColumn c;
@@ -94,8 +99,7 @@ TfrmSearch::TfrmSearch(QWidget* owner)
         textColumn("cxGrid1DBTableView1detail_1", "detail_1", QStringLiteral("ตะกร้าหลัก"), 200));
     cxGrid1->addColumn(textColumn(
         "cxGrid1DBTableView1detail_2", "detail_2", QStringLiteral("หน่วยงานที่ควบคุม"), 160));
-    cxGrid1->addColumn(
-        textColumn("cxGrid1DBTableView1Column1", "risk_clinic", QString(), 140));
+    cxGrid1->addColumn(textColumn("cxGrid1DBTableView1Column1", "risk_clinic", QString(), 140));
     boxLayout->addWidget(cxGrid1, 1);
     layout->addWidget(box, 1);
 

@@ -36,7 +36,10 @@ QFont font(int pointSize, bool bold)
 
 QString css(const QColor& colour)
 {
-    return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    return QStringLiteral("rgb(%1, %2, %3)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
 }
 
 QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* parent)

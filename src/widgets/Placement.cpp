@@ -14,10 +14,10 @@ void centreOver(QWidget* window, const QWidget* over)
         return;
     QPoint topLeft = area.center() - window->rect().center();
     if (avail.isValid()) {
-        topLeft.setX(qBound(avail.left(), topLeft.x(),
-            qMax(avail.left(), avail.right() - window->width())));
-        topLeft.setY(qBound(avail.top(), topLeft.y(),
-            qMax(avail.top(), avail.bottom() - window->height())));
+        topLeft.setX(
+            qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - window->width())));
+        topLeft.setY(
+            qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - window->height())));
     }
     window->move(topLeft);
 }

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -54,45 +54,46 @@ Info info()
 
 namespace {
 
-// The program's database anew, with the template's tables and their rows (risk_score).
-void createOwnDatabase(const Info& i)
-{
-    Connection c;
-    c.setServer(i.host);
-    c.setPort(i.port);
-    c.setDatabase(i.templateDatabase);
-    c.setUserName(i.user);
-    c.setPassword(i.password);
-    c.open();
-    auto run = [&](const QString& sql) {
-        QSqlQuery q(c.sqlDatabase());
-        if (!q.exec(sql))
-            qFatal("preparing the test database: %s", qPrintable(q.lastError().text()));
-        return q;
-    };
-    const QString db = QStringLiteral("`%1`").arg(i.database);
-    run(QStringLiteral("drop database if exists %1").arg(db));
-    run(QStringLiteral("create database %1 character set utf8mb4 collate utf8mb4_thai_520_w2")
-            .arg(db));
-    QSqlQuery tables = run(QStringLiteral("select table_name from information_schema.tables "
-                                          "where table_schema = database() and table_type = 'BASE TABLE'"));
-    QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
-    for (const QString& t : std::as_const(names)) {
-        run(QStringLiteral("create table %1.`%2` like `%2`").arg(db, t));
-        run(QStringLiteral("insert into %1.`%2` select * from `%2`").arg(db, t));
+    // The program's database anew, with the template's tables and their rows (risk_score).
+    void createOwnDatabase(const Info& i)
+    {
+        Connection c;
+        c.setServer(i.host);
+        c.setPort(i.port);
+        c.setDatabase(i.templateDatabase);
+        c.setUserName(i.user);
+        c.setPassword(i.password);
+        c.open();
+        auto run = [&](const QString& sql) {
+            QSqlQuery q(c.sqlDatabase());
+            if (!q.exec(sql))
+                qFatal("preparing the test database: %s", qPrintable(q.lastError().text()));
+            return q;
+        };
+        const QString db = QStringLiteral("`%1`").arg(i.database);
+        run(QStringLiteral("drop database if exists %1").arg(db));
+        run(QStringLiteral("create database %1 character set utf8mb4 collate utf8mb4_thai_520_w2")
+                .arg(db));
+        QSqlQuery tables
+            = run(QStringLiteral("select table_name from information_schema.tables "
+                                 "where table_schema = database() and table_type = 'BASE TABLE'"));
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString& t : std::as_const(names)) {
+            run(QStringLiteral("create table %1.`%2` like `%2`").arg(db, t));
+            run(QStringLiteral("insert into %1.`%2` select * from `%2`").arg(db, t));
+        }
     }
-}
 
-void ensureOwnDatabase()
-{
-    static bool done = false;
-    if (!done) {
-        createOwnDatabase(info());
-        done = true;
+    void ensureOwnDatabase()
+    {
+        static bool done = false;
+        if (!done) {
+            createOwnDatabase(info());
+            done = true;
+        }
     }
-}
 
 } // namespace
 
@@ -120,18 +121,18 @@ Connection& checker()
 }
 
 namespace {
-void run(Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.sqlDatabase());
-    if (!q.exec(sql)) {
-        // The checker's connection may have been cut by a server restart: once more.
-        c.close();
-        c.open();
-        QSqlQuery again(c.sqlDatabase());
-        if (!again.exec(sql))
-            throw DbError::fromSqlError(again.lastError());
+    void run(Connection& c, const QString& sql)
+    {
+        QSqlQuery q(c.sqlDatabase());
+        if (!q.exec(sql)) {
+            // The checker's connection may have been cut by a server restart: once more.
+            c.close();
+            c.open();
+            QSqlQuery again(c.sqlDatabase());
+            if (!again.exec(sql))
+                throw DbError::fromSqlError(again.lastError());
+        }
     }
-}
 }
 
 void exec(const QString& sql) { run(checker(), sql); }
