@@ -78,9 +78,12 @@ CREATE TABLE risk_report (
     des_appove          VARCHAR(1)   NULL,
     PRIMARY KEY (id),
     KEY report_serial (serial),
-    KEY report_writer (cid),
+    KEY report_writer_date (cid, event_date, event_time),
     KEY report_department_date (department, event_date),
-    KEY report_topic_date (risk_second_choice, event_date)
+    KEY report_department_topic_date (department, risk_second_choice, event_date, risk_level),
+    KEY report_topic_date (risk_second_choice, event_date),
+    KEY report_date (event_date),
+    KEY report_addressed (des_department, des_appove)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_thai_520_w2;
 
 CREATE TABLE risk_likelihood (
