@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <mysql.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -41,27 +43,76 @@ int main(int argc, char* argv[])
     QString columns = QStringLiteral("seq as id");
     for (int i = 1; i < 20; ++i) {
         switch (i % 4) {
-        case 0: columns += QStringLiteral(", seq * %1 as n%1").arg(i); break;
-        case 1: columns += QStringLiteral(", concat('หัวข้อ ', seq, ' %1') as t%1").arg(i); break;
-        case 2: columns += QStringLiteral(", date_add('2026-01-01', interval seq mod 365 day) as d%1").arg(i); break;
-        default: columns += QStringLiteral(", null as z%1").arg(i); break;
+        case 0:
+            columns += QStringLiteral(", seq * %1 as n%1").arg(i);
+            break;
+        case 1:
+            columns += QStringLiteral(", concat('หัวข้อ ', seq, ' %1') as t%1").arg(i);
+            break;
+        case 2:
+            columns += QStringLiteral(", date_add('2026-01-01', interval seq mod 365 day) as d%1")
+                           .arg(i);
+            break;
+        default:
+            columns += QStringLiteral(", null as z%1").arg(i);
+            break;
         }
     }
-    Query q(&c, QStringLiteral("select %1 from seq_1_to_%2").arg(columns).arg(rows));
-    std::vector<qint64> times;
-    for (int run = 0; run < 5; ++run) {
+    const QString sql = QStringLiteral("select %1 from seq_1_to_%2").arg(columns).arg(rows);
+    Query q(&c, sql);
+
+    // The same statement through Connector/C itself, touching every value once: the limit.
+    MYSQL* raw = mysql_init(nullptr);
+    const QByteArray host = c.server().toUtf8(), user = c.userName().toUtf8(),
+                     pass = c.password().toUtf8(), db = c.database().toUtf8();
+    if (!mysql_real_connect(raw, host.constData(), user.constData(), pass.constData(),
+            db.constData(), unsigned(c.port()), nullptr, 0)) {
+        std::fprintf(stderr, "raw connect: %s\n", mysql_error(raw));
+        return 1;
+    }
+    mysql_set_character_set(raw, "utf8mb4");
+    const QByteArray rawSql = sql.toUtf8();
+    auto rawFetch = [&] {
+        if (mysql_real_query(raw, rawSql.constData(), rawSql.size()) != 0)
+            std::abort();
+        MYSQL_RES* res = mysql_store_result(raw);
+        unsigned long bytes = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned long* lengths = mysql_fetch_lengths(res);
+            for (unsigned i = 0; i < mysql_num_fields(res); ++i)
+                bytes += row[i] ? lengths[i] : 0;
+        }
+        mysql_free_result(res);
+        return bytes;
+    };
+
+    std::vector<qint64> ours, limit;
+    for (int run = 0; run < 7; ++run) {
+        // Interleaved, so both see the same machine.
         QElapsedTimer t;
         t.start();
         q.execute();
-        times.push_back(t.elapsed());
+        ours.push_back(t.elapsed());
         if (q.recordCount() != rows) {
             std::fprintf(stderr, "expected %d rows, got %d\n", rows, q.recordCount());
             return 1;
         }
+        t.start();
+        rawFetch();
+        limit.push_back(t.elapsed());
     }
-    std::sort(times.begin(), times.end());
-    std::printf("Query::execute %d rows x 20 columns: median %lld ms (min %lld, max %lld)\n", rows,
-        static_cast<long long>(times[2]), static_cast<long long>(times.front()),
-        static_cast<long long>(times.back()));
+    std::sort(ours.begin(), ours.end());
+    std::sort(limit.begin(), limit.end());
+    auto report = [](const char* what, const std::vector<qint64>& v) {
+        std::printf("%-28s median %4lld ms (min %lld, max %lld)\n", what,
+            static_cast<long long>(v[v.size() / 2]), static_cast<long long>(v.front()),
+            static_cast<long long>(v.back()));
+    };
+    std::printf("%d rows x 20 columns\n", rows);
+    report("Query::execute", ours);
+    report("raw Connector/C", limit);
+    std::printf("ratio %.2f\n",
+        double(ours[ours.size() / 2]) / double(std::max<qint64>(1, limit[limit.size() / 2])));
+    mysql_close(raw);
     return 0;
 }

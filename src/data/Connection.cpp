@@ -1,13 +1,19 @@
 #include "Connection.h"
 
 #include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
+
+#include <mysql.h>
 
 namespace {
 QAtomicInt connectionCounter;
 // A connection idle for longer than this is probed before a write.
-constexpr qint64 idleProbeMs = 5000;
+constexpr qint64 idleProbeMs = 1000;
 }
 
 QString Connection::sessionSqlMode()
@@ -192,4 +198,107 @@ void Connection::noteError(const DbError& error)
 {
     if (error.isConnectionLost())
         close();
+}
+
+MYSQL* Connection::handle()
+{
+    if (!m_db.isOpen())
+        open();
+    const QVariant v = m_db.driver()->handle();
+    if (!v.isValid()
+        || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0))
+        throw DbError(QStringLiteral("The MySQL driver gives no connection handle"));
+    MYSQL* mysql = *static_cast<MYSQL* const*>(v.constData());
+    if (!mysql)
+        throw DbError(QStringLiteral("The connection is not open"));
+    return mysql;
+}
+
+QString Connection::literal(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    // As Qt's drivers bind them: a null text, a null byte array and an invalid date are NULL.
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (value.toString().isNull())
+            return QStringLiteral("NULL");
+        break;
+    case QMetaType::QByteArray:
+        if (value.toByteArray().isNull())
+            return QStringLiteral("NULL");
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        if (!value.toDateTime().isValid() && !value.toTime().isValid() && !value.toDate().isValid())
+            return QStringLiteral("NULL");
+        break;
+    default:
+        break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("''yyyy-MM-dd''"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("''HH:mm:ss''"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("''yyyy-MM-dd HH:mm:ss''"));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return bytes.isEmpty() ? QStringLiteral("''")
+                               : QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
+        const unsigned long n
+            = mysql_real_escape_string(handle(), escaped.data(), text.constData(), text.size());
+        escaped.truncate(qsizetype(n));
+        return u'\'' + QString::fromUtf8(escaped) + u'\'';
+    }
+    }
+}
+
+Connection::Outcome Connection::run(const QString& sql)
+{
+    MYSQL* mysql = handle();
+    const QByteArray text = sql.toUtf8();
+    auto fail
+        = [&] { return DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql))); };
+    if (mysql_real_query(mysql, text.constData(), text.size()) != 0)
+        throw fail();
+    Outcome outcome;
+    if (mysql_field_count(mysql) > 0) {
+        MYSQL_RES* result = mysql_store_result(mysql);
+        if (!result)
+            throw fail();
+        outcome.result = std::make_unique<ResultSet>(result);
+    } else {
+        outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
+        const my_ulonglong id = mysql_insert_id(mysql);
+        if (id != 0)
+            outcome.insertId = qulonglong(id);
+    }
+    // A statement that gave more than one result (a procedure): the rest are not wanted.
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+        if (MYSQL_RES* more = mysql_store_result(mysql))
+            mysql_free_result(more);
+    }
+    return outcome;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "DbError.h"
+#include "ResultSet.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
 
 // The one database connection of the program (MySQL protocol). Changing a setting to a
 // different value closes an open connection; the next open() or statement reconnects with the
@@ -59,6 +62,18 @@ public:
     void reconnect();
 
     QSqlDatabase sqlDatabase() const { return m_db; }
+
+    // One statement as text, in one round trip; placeholders already replaced by literal().
+    // Throws DbError with the server's text and code.
+    struct Outcome {
+        std::unique_ptr<ResultSet> result; // null for a statement without a result set
+        qint64 rowsAffected = 0;
+        QVariant insertId;
+    };
+    Outcome run(const QString& sql);
+    // A value as an SQL literal, escaped by the client library for the connection's character
+    // set: outside input can never change what the statement does.
+    QString literal(const QVariant& value);
     QString connectionName() const { return m_name; }
 
     // Called by Query when a statement failed; turns a lost connection into a closed one so
@@ -71,6 +86,7 @@ signals:
 
 private:
     void applySetting();
+    struct st_mysql* handle();
 
     QString m_name;
     QSqlDatabase m_db;

@@ -2,27 +2,22 @@
 
 #include "Values.h"
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace {
 
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// Replaces each ":name" outside quoted text by "?" and lists the names in order.
-void parsePlaceholders(const QString& sql, QString& prepared, QStringList& order)
+// Splits the text at each ":name" outside quoted text and lists the names in order.
+void parsePlaceholders(const QString& sql, QStringList& segments, QStringList& order)
 {
-    prepared.reserve(sql.size());
+    QString current;
     QChar quote;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (!quote.isNull()) {
-            prepared += c;
+            current += c;
             if (c == u'\\' && quote != u'`' && i + 1 < sql.size()) {
-                prepared += sql.at(++i);
+                current += sql.at(++i);
             } else if (c == quote) {
                 quote = QChar();
             }
@@ -30,7 +25,7 @@ void parsePlaceholders(const QString& sql, QString& prepared, QStringList& order
         }
         if (c == u'\'' || c == u'"' || c == u'`') {
             quote = c;
-            prepared += c;
+            current += c;
             continue;
         }
         const bool afterColon = i > 0 && sql.at(i - 1) == u':';
@@ -39,12 +34,14 @@ void parsePlaceholders(const QString& sql, QString& prepared, QStringList& order
             while (j < sql.size() && isNameChar(sql.at(j)))
                 ++j;
             order << sql.mid(i + 1, j - i - 1);
-            prepared += u'?';
+            segments << current;
+            current.clear();
             i = j - 1;
             continue;
         }
-        prepared += c;
+        current += c;
     }
+    segments << current;
 }
 
 bool startsAsRead(const QString& sql)
@@ -55,13 +52,6 @@ bool startsAsRead(const QString& sql)
 }
 
 QString plainName(const QString& name) { return name.startsWith(u':') ? name.mid(1) : name; }
-
-QVariant bindable(const QVariant& v)
-{
-    if (!v.isValid())
-        return QVariant(QMetaType::fromType<QString>());
-    return v;
-}
 
 void (*busyBegin)() = nullptr;
 void (*busyEnd)() = nullptr;
@@ -102,7 +92,7 @@ Query::Query(Connection* connection, const QString& sql, QObject* parent)
     , m_connection(connection)
     , m_sql(sql)
 {
-    parsePlaceholders(m_sql, m_preparedSql, m_bindOrder);
+    parsePlaceholders(m_sql, m_segments, m_bindOrder);
     for (const QString& name : std::as_const(m_bindOrder)) {
         if (!m_paramNames.contains(name))
             m_paramNames << name;
@@ -136,11 +126,12 @@ void Query::close()
 
 void Query::clearResult()
 {
-    if (!m_open && m_rows.isEmpty() && m_current == -1)
+    if (!m_open && !m_result && m_current == -1)
         return;
     beginResetModel();
     m_open = false;
-    m_rows.clear();
+    m_result.reset();
+    m_posted.clear();
     m_fieldNames.clear();
     m_fieldTables.clear();
     m_fieldBaseNames.clear();
@@ -189,59 +180,61 @@ void Query::runWithRecovery(bool isRead)
     m_connection->noteUse();
 }
 
+QString Query::boundSql() const
+{
+    QString sql = m_segments.at(0);
+    for (int i = 0; i < m_bindOrder.size(); ++i)
+        sql += m_connection->literal(m_params.value(m_bindOrder.at(i))) + m_segments.at(i + 1);
+    return sql;
+}
+
 void Query::run(bool& sent)
 {
-    QSqlQuery q(m_connection->sqlDatabase());
-    q.setForwardOnly(true);
-    if (!q.prepare(m_preparedSql))
-        throw DbError::fromSqlError(q.lastError());
-    for (const QString& name : std::as_const(m_bindOrder))
-        q.addBindValue(bindable(m_params.value(name)));
+    // Values go in as literals escaped by the client library: one round trip per statement.
+    const QString sql = boundSql();
     sent = true;
-    if (!q.exec())
-        throw DbError::fromSqlError(q.lastError());
-
-    m_rowsAffected = q.numRowsAffected();
-    m_lastInsertId = q.lastInsertId();
-    if (!q.isSelect())
+    Connection::Outcome outcome = m_connection->run(sql);
+    m_rowsAffected = int(outcome.rowsAffected);
+    m_lastInsertId = outcome.insertId;
+    if (!outcome.result)
         return;
 
-    const QSqlRecord record = q.record();
-    const int columns = record.count();
+    const ResultSet& result = *outcome.result;
+    const int columns = result.columnCount();
     QStringList names;
     QStringList tables;
     QStringList baseNames;
     names.reserve(columns);
     QHash<QString, int> seen;
     for (int i = 0; i < columns; ++i) {
-        const QString base = record.fieldName(i);
-        baseNames << base;
-        tables << record.field(i).tableName();
-        const QString key = base.toLower();
+        const ResultSet::Column& c = result.column(i);
+        baseNames << (c.orgName.isEmpty() ? c.name : c.orgName);
+        tables << (c.orgTable.isEmpty() ? c.table : c.orgTable);
+        const QString key = c.name.toLower();
         const int n = seen.value(key, 0);
         seen.insert(key, n + 1);
-        names << (n == 0 ? base : QStringLiteral("%1_%2").arg(base).arg(n));
+        names << (n == 0 ? c.name : QStringLiteral("%1_%2").arg(c.name).arg(n));
     }
-
-    QVector<QVector<QVariant>> rows;
-    while (q.next()) {
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = q.value(i);
-        rows.push_back(std::move(row));
-    }
-    if (q.lastError().isValid())
-        throw DbError::fromSqlError(q.lastError());
 
     beginResetModel();
     m_fieldNames = names;
     m_fieldTables = tables;
     m_fieldBaseNames = baseNames;
-    m_rows = std::move(rows);
+    m_result = std::move(outcome.result);
     m_open = true;
     endResetModel();
-    setCurrentInternal(m_rows.isEmpty() ? -1 : 0);
+    setCurrentInternal(m_result->rowCount() == 0 ? -1 : 0);
     emit reset();
+}
+
+QVariant Query::cell(int row, int column) const
+{
+    if (!m_posted.isEmpty()) {
+        const auto it = m_posted.constFind(qint64(row) * m_fieldNames.size() + column);
+        if (it != m_posted.constEnd())
+            return *it;
+    }
+    return m_result->value(row, column);
 }
 
 int Query::fieldIndex(const QString& name) const
@@ -287,7 +280,7 @@ QVariant Query::field(const QString& name) const
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
     if (m_editing && m_edits.contains(column))
         return m_edits.value(column);
-    return m_rows.at(m_current).at(column);
+    return cell(m_current, column);
 }
 
 QString Query::asText(const QString& name) const { return Values::text(field(name)); }
@@ -309,11 +302,11 @@ QString Query::fieldBaseName(const QString& name) const
 QVariant Query::value(int row, const QString& name) const
 {
     const int column = requireField(name);
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         throw DbError(QStringLiteral("Row %1 out of range").arg(row));
     if (m_editing && row == m_current && m_edits.contains(column))
         return m_edits.value(column);
-    return m_rows.at(row).at(column);
+    return cell(row, column);
 }
 
 void Query::setUpdateTable(const QString& table, const QString& keyField)
@@ -342,8 +335,8 @@ void Query::setField(const QString& name, const QVariant& value)
     if (!m_updateTable.isEmpty()
         && m_fieldTables.at(column).compare(m_updateTable, Qt::CaseInsensitive) != 0)
         throw DbError(QStringLiteral("Field '%1' is not a column of %2").arg(name, m_updateTable));
-    const QVariant old = m_editing && m_edits.contains(column) ? m_edits.value(column)
-                                                               : m_rows.at(m_current).at(column);
+    const QVariant old
+        = m_editing && m_edits.contains(column) ? m_edits.value(column) : cell(m_current, column);
     if (old == value && old.isNull() == value.isNull())
         return;
     m_editing = true;
@@ -373,42 +366,37 @@ void Query::post()
         m_editing = false;
         return;
     }
-    QStringList sets;
-    QVariantList values;
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        sets << quoted(m_fieldBaseNames.at(it.key())) + QStringLiteral(" = ?");
-        values << bindable(it.value());
-    }
-    const QString table = quoted(m_updateTable);
-    const QString where = QStringLiteral(" where %1 = ?").arg(quoted(m_keyField));
-    const QVariant keyValue = m_rows.at(m_current).at(key);
+    const QVariant keyValue = cell(m_current, key);
     const Busy busy;
     m_connection->ensureAlive();
-    auto exec = [this](const QString& sql, const QVariantList& binds) {
-        QSqlQuery q(m_connection->sqlDatabase());
-        bool ok = q.prepare(sql);
-        for (const QVariant& v : binds)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
-            const DbError e = DbError::fromSqlError(q.lastError());
+    QStringList sets;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        sets << quoted(m_fieldBaseNames.at(it.key())) + QStringLiteral(" = ")
+                + m_connection->literal(it.value());
+    const QString table = quoted(m_updateTable);
+    const QString where
+        = QStringLiteral(" where %1 = %2").arg(quoted(m_keyField), m_connection->literal(keyValue));
+    auto exec = [this](const QString& sql) {
+        try {
+            return m_connection->run(sql);
+        } catch (const DbError& e) {
             m_connection->noteError(e);
-            throw e;
+            throw;
         }
-        return q;
     };
-    QSqlQuery update = exec(QStringLiteral("update %1 set %2").arg(table, sets.join(u", ")) + where,
-        values + QVariantList { keyValue });
-    if (update.numRowsAffected() == 0) {
+    const Connection::Outcome update
+        = exec(QStringLiteral("update %1 set %2").arg(table, sets.join(u", ")) + where);
+    if (update.rowsAffected == 0) {
         // The server counts changed rows only: tell "same values" from "row gone".
-        QSqlQuery exists
-            = exec(QStringLiteral("select 1 from %1").arg(table) + where, { keyValue });
-        if (!exists.next())
+        const Connection::Outcome exists
+            = exec(QStringLiteral("select 1 from %1").arg(table) + where);
+        if (!exists.result || exists.result->rowCount() == 0)
             throw DbError(QStringLiteral("The row to save no longer exists (%1 = %2)")
                               .arg(m_keyField, Values::text(keyValue)));
     }
+    m_connection->noteUse();
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
-        m_rows[m_current][it.key()] = it.value();
+        m_posted.insert(qint64(m_current) * m_fieldNames.size() + it.key(), it.value());
     m_edits.clear();
     m_editing = false;
 }
@@ -431,7 +419,7 @@ QVariant Query::data(const QModelIndex& index, int role) const
         return {};
     if (m_editing && index.row() == m_current && m_edits.contains(index.column()))
         return m_edits.value(index.column());
-    return m_rows.at(index.row()).at(index.column());
+    return cell(index.row(), index.column());
 }
 
 QVariant Query::headerData(int section, Qt::Orientation orientation, int role) const

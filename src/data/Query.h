@@ -40,7 +40,7 @@ public:
     // Drops the result and forgets every parameter value.
     void close();
     bool isOpen() const { return m_open; }
-    int recordCount() const { return m_open ? int(m_rows.size()) : 0; }
+    int recordCount() const { return m_open && m_result ? m_result->rowCount() : 0; }
     bool isEmpty() const { return recordCount() == 0; }
     int rowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
@@ -100,12 +100,15 @@ private:
     void clearResult();
     int keyColumn() const;
     int requireField(const QString& name) const;
+    // A stored value, or what post() wrote over it.
+    QVariant cell(int row, int column) const;
+    QString boundSql() const;
     void setCurrentInternal(int row);
 
     QPointer<Connection> m_connection;
     QString m_sql;
-    QString m_preparedSql; // placeholders replaced by "?"
-    QStringList m_bindOrder; // a name per "?", repeats included
+    QStringList m_segments; // the text around the placeholders: one more than m_bindOrder
+    QStringList m_bindOrder; // a name per placeholder, repeats included
     QStringList m_paramNames;
     QHash<QString, QVariant> m_params;
     bool m_isRead = false;
@@ -114,7 +117,8 @@ private:
     QStringList m_fieldNames;
     QStringList m_fieldTables;
     QStringList m_fieldBaseNames;
-    QVector<QVector<QVariant>> m_rows;
+    std::unique_ptr<ResultSet> m_result;
+    QHash<qint64, QVariant> m_posted; // row * columns + column -> value written by post()
     int m_rowsAffected = 0;
     QVariant m_lastInsertId;
     int m_current = -1;

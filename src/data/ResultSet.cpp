@@ -1,0 +1,128 @@
+#include "ResultSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <mysql.h>
+
+namespace {
+
+constexpr unsigned binaryCharset = 63;
+
+QMetaType metaTypeOf(const MYSQL_FIELD& f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return QMetaType::fromType<int>();
+    case MYSQL_TYPE_LONG:
+        return (f.flags & UNSIGNED_FLAG) ? QMetaType::fromType<qlonglong>()
+                                         : QMetaType::fromType<int>();
+    case MYSQL_TYPE_LONGLONG:
+        return QMetaType::fromType<qlonglong>();
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return QMetaType::fromType<double>();
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return QMetaType::fromType<QDate>();
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return QMetaType::fromType<QDateTime>();
+    case MYSQL_TYPE_BIT:
+        return QMetaType::fromType<QByteArray>();
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        return f.charsetnr == binaryCharset && (f.flags & BINARY_FLAG)
+            ? QMetaType::fromType<QByteArray>()
+            : QMetaType::fromType<QString>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+QDate dateOf(const char* s, qsizetype n)
+{
+    if (n < 10)
+        return {};
+    return QDate::fromString(QString::fromLatin1(s, 10), QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+ResultSet::ResultSet(st_mysql_res* result)
+    : m_result(result)
+{
+    MYSQL_RES* res = m_result;
+    const unsigned count = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    m_columns.reserve(count);
+    m_types.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const MYSQL_FIELD& f = fields[i];
+        Column c;
+        c.name = QString::fromUtf8(f.name, f.name_length);
+        c.table = QString::fromUtf8(f.table, f.table_length);
+        c.orgName = QString::fromUtf8(f.org_name, f.org_name_length);
+        c.orgTable = QString::fromUtf8(f.org_table, f.org_table_length);
+        c.type = int(f.type);
+        c.flags = f.flags;
+        c.charset = f.charsetnr;
+        m_columns.push_back(std::move(c));
+        m_types.push_back(metaTypeOf(f));
+    }
+    // Only the row pointers are kept; the values stay in the library's buffers.
+    m_rows.reserve(size_t(mysql_num_rows(res)));
+    while (MYSQL_ROW row = mysql_fetch_row(res))
+        m_rows.push_back(row);
+}
+
+ResultSet::~ResultSet() { mysql_free_result(m_result); }
+
+QVariant ResultSet::value(int row, int column) const
+{
+    char** data = m_rows[size_t(row)];
+    const char* s = data[column];
+    const QMetaType type = m_types[size_t(column)];
+    if (!s)
+        return QVariant(type);
+    // A stored row keeps its fields one after another, each followed by a NUL, and one pointer
+    // past the last: the length is the distance to the next field that is not NULL.
+    const int columns = int(m_columns.size());
+    const char* next = nullptr;
+    for (int i = column + 1; i <= columns && !next; ++i)
+        next = data[i];
+    const qsizetype n = next ? qsizetype(next - s - 1) : qsizetype(qstrlen(s));
+
+    switch (type.id()) {
+    case QMetaType::Int:
+        return QByteArray::fromRawData(s, n).toInt();
+    case QMetaType::LongLong:
+        return QByteArray::fromRawData(s, n).toLongLong();
+    case QMetaType::Double:
+        return QByteArray::fromRawData(s, n).toDouble();
+    case QMetaType::QDate:
+        return dateOf(s, n);
+    case QMetaType::QDateTime: {
+        const QDate d = dateOf(s, n);
+        const QTime t = n >= 19
+            ? QTime::fromString(QString::fromLatin1(s + 11, 8), QStringLiteral("HH:mm:ss"))
+            : QTime(0, 0);
+        return QDateTime(d, t);
+    }
+    case QMetaType::QByteArray:
+        return QByteArray(s, n);
+    default:
+        return QString::fromUtf8(s, n);
+    }
+}
