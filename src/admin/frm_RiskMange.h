@@ -2,10 +2,49 @@
 
 #include <QWidget>
 
+class AccessPage;
+class FreqPage;
+class GlobalRiskPage;
+class QStackedWidget;
+class RiskTopicPage;
+class TaskItem;
+
 // The risk administration window: an ordinary top-level window that frees itself when closed.
-// Its pages (access rights, global topics, topic counts, frequency bands) are not here yet.
+// A task panel on the left chooses one of four pages: frequency bands, the topic counts of every
+// department, the global topics and the access rights of staff. Only the roles "RM" and "IT"
+// open it; for anyone else it says so and goes away without showing.
 class TfrmRiskMange : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmRiskMange(QWidget* parent = nullptr);
+
+    void setVisible(bool visible) override;
+
+    void FormShow();
+    void W7TaskItem1Click();
+    void W7TaskItem3Click();
+    void W7TaskItem2Click();
+    void btnAddClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildTaskPanel();
+
+    QWidget* Panel1;
+    QWidget* Panel4;
+    TaskItem* W7TaskItem1;
+    TaskItem* W7TaskItem3;
+    TaskItem* W7TaskItem2;
+    TaskItem* btnAdd;
+    QWidget* Panel2;
+    QStackedWidget* JvPageList1;
+    AccessPage* accessPage;
+    GlobalRiskPage* globalRiskPage;
+    RiskTopicPage* riskTopicPage;
+    FreqPage* freqPage;
+
+    bool m_shown = false;
+    bool m_refused = false;
 };
