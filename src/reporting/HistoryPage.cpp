@@ -1,10 +1,132 @@
 #include "HistoryPage.h"
 
+#include "core/Globals.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "data/frm_DataModule.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Handlers.h"
+#include "widgets/Look.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Newest first, so the report just written is at the top.
+const char* const reportSql
+    = "SELECT *\n"
+      "FROM risk_report\n"
+      "LEFT JOIN risk_main_choice on risk_report.risk_main_choice  = risk_main_choice.main_id\n"
+      "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
+      "risk_second_choice.risk_second_choice_id\n"
+      "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
+      "WHERE risk_report.cid = :xcid\n"
+      "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
+
+// The writer's id is part of the delete: a report that is not one's own is never removed, even
+// when its id reaches this page.
+const char* const deleteSql = "delete from risk_report where id = :xrisk_report_id and cid = :xcid";
+
+GridColumn column(const char* name, const char* field, int width)
+{
+    GridColumn c;
+    c.name = QString::fromLatin1(name);
+    c.field = QString::fromLatin1(field);
+    c.width = width;
+    return c;
+}
+
+} // namespace
+
 HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     : QWidget(parent)
     , m_lookups(lookups)
 {
     setObjectName(QStringLiteral("ViewPage"));
+
+    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
+    QRisk_Report = new Query(connection, QString::fromLatin1(reportSql), this);
+    QRisk_Report->setObjectName(QStringLiteral("QRisk_Report"));
+    DelRisk_report = new Query(connection, QString::fromLatin1(deleteSql), this);
+    DelRisk_report->setObjectName(QStringLiteral("DelRisk_report"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(6);
+
+    auto* box = Look::group(QStringLiteral("   ประวัติการเขียนความเสี่ยง   "), this);
+    box->setObjectName(QStringLiteral("scGroupBox8"));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(4, 4, 4, 4);
+    cxGrid2 = new DataGrid(box);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2->setViewName(QStringLiteral("cxGrid2DBTableView1"));
+    // Widths fit the texts in the program's font ("NON CLINIC", a topic's name).
+    GridColumn number;
+    number.name = QStringLiteral("cxGrid2DBTableView1Column1");
+    number.caption = QStringLiteral("[ ID ]");
+    number.width = 45;
+    number.kind = GridColumn::RowNumber;
+    cxGrid2->addColumn(number);
+    cxGrid2->addColumn(column("cxGrid2DBTableView1hn", "hn", 85));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1clinic_choice", "clinic_choice", 90));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1risk_level", "risk_level", 78));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1risk_clinic", "risk_clinic", 197));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1event_date", "event_date", 73));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1event_time", "event_time", 100));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1des_department", "des_department", 94));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1detail_1", "detail_1", 220));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1detail", "detail", 153));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1detail_2", "detail_2", 80));
+    cxGrid2->setQuery(QRisk_Report);
+    boxLayout->addWidget(cxGrid2);
+    box->setFixedHeight(413);
+    layout->addWidget(box);
+
+    btnDeleteReccord = new QPushButton(QStringLiteral("ลบประวัติการบันทึก"), this);
+    btnDeleteReccord->setObjectName(QStringLiteral("btnDeleteReccord"));
+    btnDeleteReccord->setIcon(Look::icon(QStringLiteral("history-delete")));
+    btnDeleteReccord->setMinimumSize(131, 37);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnDeleteReccord);
+    buttons->addSpacing(12);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+
+    handle(btnDeleteReccord, &QPushButton::clicked, this, &HistoryPage::btnDeleteReccordClick);
 }
 
-void HistoryPage::pageShown() { }
+void HistoryPage::pageShown()
+{
+    // The page is on screen before the list is read.
+    repaint();
+    load();
+}
+
+// A failure is not swallowed: an empty list must mean "no reports", not "no server".
+void HistoryPage::load()
+{
+    QRisk_Report->close();
+    QRisk_Report->setParam(QStringLiteral("xcid"), Session::user().cid);
+    QRisk_Report->execute();
+}
+
+void HistoryPage::btnDeleteReccordClick()
+{
+    if (!Dialogs::confirm(QStringLiteral("Confirmation")))
+        return;
+    // With no row there is nothing to delete; the list is still read again.
+    if (QRisk_Report->currentRow() >= 0) {
+        DelRisk_report->close();
+        DelRisk_report->setParam(
+            QStringLiteral("xrisk_report_id"), QRisk_Report->asInt(QStringLiteral("id")));
+        DelRisk_report->setParam(QStringLiteral("xcid"), Session::user().cid);
+        DelRisk_report->execute();
+    }
+    load();
+}

@@ -4,15 +4,29 @@
 
 #include <QWidget>
 
-// The history page: every report the logged-in user wrote; a report of one's own can be deleted.
+class DataGrid;
+class QPushButton;
+class Query;
+
+// The history page: every report the logged-in user wrote, newest first; a report of one's own
+// can be deleted. Nothing else about a stored report is changed here.
 class HistoryPage : public QWidget {
     Q_OBJECT
 public:
     HistoryPage(const RiskLookups& lookups, QWidget* parent);
 
-    // Called each time the window shows this page through its task item.
+    // Called each time the window shows this page through its task item: reads the list afresh.
     void pageShown();
 
+    void btnDeleteReccordClick();
+
 private:
+    void load();
+
     RiskLookups m_lookups;
+
+    DataGrid* cxGrid2;
+    QPushButton* btnDeleteReccord;
+    Query* QRisk_Report;
+    Query* DelRisk_report;
 };

@@ -1,10 +1,485 @@
 #include "MatrixPage.h"
 
+#include "core/Globals.h"
+#include "data/CsvExport.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "data/Values.h"
+#include "data/frm_DataModule.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Handlers.h"
+#include "widgets/Look.h"
+#include "widgets/MaskedEdit.h"
+#include "widgets/RiskHeatMap.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const reportsSql
+    = "SELECT *\n"
+      "FROM risk_report\n"
+      "LEFT JOIN risk_main_choice on risk_report.risk_main_choice  = "
+      "risk_main_choice.main_id\n"
+      "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
+      "risk_second_choice.risk_second_choice_id\n"
+      "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
+      "WHERE event_date between :xds1 and :xds2 and department = "
+      ":xdepartment";
+
+// One row per topic, by its key: two topics of the same name are counted apart. Only grouped
+// and counted columns are selected, so servers with ONLY_FULL_GROUP_BY run it too.
+const char* const countsSql
+    = "SELECT risk_second_choice.risk_second_choice_id,risk_second_choice.detail,"
+      "count(risk_report.id)as cc\n"
+      "FROM risk_report\n"
+      "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
+      "risk_second_choice.risk_second_choice_id\n"
+      "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "group by risk_second_choice.risk_second_choice_id,risk_second_choice.detail";
+
+const char* const bandsSql = "select * from risk_likelihood\n"
+                             "where risk_likelihood.risk_second_choice = :xrisk_second_choice "
+                             "order by freq_level";
+
+// Per severity level of the topic's reports in the period: the count, the level's score, and
+// the likelihood: the first of the department's levels 1 to 4 whose band holds the count, both
+// bounds included (0 when none does).
+const char* const matrixSql
+    = "SELECT risk_second_choice,detail,risk_level,risk_score AS Severity,freq,Likelihood,"
+      "(vvv.Likelihood * vvv.risk_score)AS LxS\n"
+      "FROM (\n"
+      "SELECT ccc.*,ccc.cc AS freq,\n"
+      "COALESCE((SELECT MIN(band.freq_level) FROM risk_likelihood band\n"
+      "  WHERE band.freq_dep = :xfreq_dep AND band.risk_second_choice = :xrisk_second_choice\n"
+      "  AND band.freq_level BETWEEN 1 AND 4\n"
+      "  AND ccc.cc >= band.freq_min AND ccc.cc <= band.freq_max), 0) AS Likelihood\n"
+      "FROM (\n"
+      "SELECT risk_report.risk_second_choice,risk_second_choice.detail,risk_report.risk_level,"
+      "COUNT(*) AS cc,risk_score.risk_score\n"
+      "FROM risk_report\n"
+      "LEFT JOIN risk_second_choice ON risk_report.risk_second_choice = "
+      "risk_second_choice.risk_second_choice_id\n"
+      "LEFT JOIN risk_score ON risk_report.risk_level = risk_score.risk_level\n"
+      "WHERE risk_report.department = :xfreq_dep AND risk_report.risk_second_choice = "
+      ":xrisk_second_choice\n"
+      "AND event_date BETWEEN :xds1 AND  :xds2\n"
+      "GROUP BY risk_report.risk_second_choice,risk_second_choice.detail,risk_report.risk_level,"
+      "risk_score.risk_score )AS ccc ) vvv\n"
+      "ORDER BY risk_level";
+
+// The reports behind one topic's matrix, for the saved file.
+const char* const exportReportsSql
+    = "SELECT *\n"
+      "FROM risk_report\n"
+      "LEFT JOIN risk_main_choice on risk_report.risk_main_choice  = risk_main_choice.main_id\n"
+      "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
+      "risk_second_choice.risk_second_choice_id\n"
+      "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
+      "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "and risk_report.risk_second_choice = :xrisk_second_choice\n"
+      "ORDER BY event_date, event_time, risk_report.id";
+
+GridColumn column(const char* name, const char* field, int width, const QString& caption = {})
+{
+    GridColumn c;
+    c.name = QString::fromLatin1(name);
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
+DataGrid* grid(const char* name, const char* view, Query* query, QWidget* parent)
+{
+    auto* g = new DataGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setViewName(QString::fromLatin1(view));
+    g->setQuery(query);
+    return g;
+}
+
+QColor productColour(const QVariant& value)
+{
+    bool ok = false;
+    const int product = value.isNull() ? 0 : value.toInt(&ok);
+    return ok ? RiskHeatMap::colourFor(product) : QColor();
+}
+
+// The captions of a grid's declared columns and their values over the rows of a query (the
+// grid's own or one with the same fields), in the query's order.
+QList<QStringList> gridRows(const DataGrid* g, const Query* q, const QStringList& skip = {})
+{
+    QList<QStringList> rows;
+    QStringList header;
+    QStringList fields;
+    for (int i = 0; i < g->columnCount(); ++i) {
+        const GridColumn& c = g->column(i);
+        if (c.field.isEmpty() || skip.contains(c.name))
+            continue;
+        header << (c.caption.isEmpty() ? c.field : c.caption);
+        fields << c.field;
+    }
+    rows << header;
+    for (int r = 0; q && r < q->recordCount(); ++r) {
+        QStringList row;
+        for (const QString& f : std::as_const(fields))
+            row << Values::text(q->value(r, f));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
 MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
     : QWidget(parent)
     , m_lookups(lookups)
 {
     setObjectName(QStringLiteral("MattrixPage"));
+    m_chooseSaveFile = [this](const QString& caption, const QString& path, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, path, filter);
+    };
+
+    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
+    auto makeQuery = [this, connection](const char* name, const char* sql) {
+        auto* q = new Query(connection, QString::fromLatin1(sql), this);
+        q->setObjectName(QString::fromLatin1(name));
+        return q;
+    };
+    QRisk_report2 = makeQuery("QRisk_report2", reportsSql);
+    QGroup_Risk_report2 = makeQuery("QGroup_Risk_report2", countsSql);
+    QMatrixChoice2 = makeQuery("QMatrixChoice2", bandsSql);
+    QMattrixColor = makeQuery("QMattrixColor", matrixSql);
+    QExportReports = makeQuery("QExportReports", exportReportsSql);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(buildReportGroup());
+    layout->addWidget(buildPeriodStrip());
+    layout->addWidget(buildLowerPart(), 1);
+
+    handle(cxButton3, &QPushButton::clicked, this, &MatrixPage::cxButton3Click);
+    handle(cxGrid9, &DataGrid::cellClicked, this, &MatrixPage::cxGridDBTableView7CellClick);
+    handle(btnExportCsv, &QPushButton::clicked, this, &MatrixPage::btnExportCsvClick);
+    handle(btnExportPng, &QPushButton::clicked, this, &MatrixPage::btnExportPngClick);
+    for (DataGrid* g : { cxGrid6, cxGrid7, cxGrid8 })
+        connect(g, &DataGrid::cellClicked, this, [this] { emit sharedCellClick(); });
+
+    setTabOrder(ds1, ds2);
+    setTabOrder(ds2, cxButton3);
+    setTabOrder(cxButton3, cxGrid9);
+    setTabOrder(cxGrid9, cxGrid8);
 }
 
-void MatrixPage::pageShown() { }
+QWidget* MatrixPage::buildReportGroup()
+{
+    auto* box = Look::group(QStringLiteral("   [ หัวข้อความเสี่ยง ]   "), this);
+    box->setObjectName(QStringLiteral("scGroupBox17"));
+    box->setFixedHeight(249);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 2, 4, 4);
+    cxGrid6 = grid("cxGrid6", "cxGridDBTableView4", QRisk_report2, box);
+    cxGrid6->addColumn(column("cxGridDBTableView4risk_second_choice_id", "risk_second_choice_id",
+        41, QStringLiteral("RSC")));
+    cxGrid6->addColumn(column("cxGridDBTableView4department", "department", 66));
+    cxGrid6->addColumn(column("cxGridDBTableView4cid", "cid", 95));
+    cxGrid6->addColumn(column("cxGridDBTableView4write_date_thai", "write_date_thai", 103));
+    cxGrid6->addColumn(column("cxGridDBTableView4hn", "hn", 74));
+    cxGrid6->addColumn(column("cxGridDBTableView4risk_level", "risk_level", 58));
+    cxGrid6->addColumn(column("cxGridDBTableView4event_date", "event_date", 71));
+    cxGrid6->addColumn(column("cxGridDBTableView4event_time", "event_time", 79));
+    cxGrid6->addColumn(column("cxGridDBTableView4detail_1", "detail_1", 236));
+    v->addWidget(cxGrid6);
+    return box;
+}
+
+QWidget* MatrixPage::buildPeriodStrip()
+{
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("Panel44"));
+    strip->setFixedHeight(64);
+    strip->setAutoFillBackground(true);
+    strip->setBackgroundRole(QPalette::Midlight);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(6, 2, 6, 4);
+
+    auto* box = Look::group(QStringLiteral("  [ เลือกช่วงเวลา ]  "), strip);
+    box->setObjectName(QStringLiteral("scGroupBox18"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 2, 8, 4);
+    ds1 = new MaskedEdit(MaskedEdit::Date, box);
+    ds1->setObjectName(QStringLiteral("ds1"));
+    ds1->setFixedWidth(120);
+    ds1->setDate(QDate::currentDate());
+    ds2 = new MaskedEdit(MaskedEdit::Date, box);
+    ds2->setObjectName(QStringLiteral("ds2"));
+    ds2->setFixedWidth(120);
+    ds2->setDate(QDate::currentDate());
+    cxButton3 = new QPushButton(QStringLiteral("ประมวลผล"), box);
+    cxButton3->setObjectName(QStringLiteral("cxButton3"));
+    cxButton3->setIcon(Look::icon(QStringLiteral("matrix-process")));
+    cxButton3->setMinimumWidth(110);
+    row->addWidget(ds1);
+    row->addWidget(new QLabel(QStringLiteral("--"), box));
+    row->addWidget(ds2);
+    row->addSpacing(8);
+    row->addWidget(cxButton3);
+    h->addWidget(box);
+    h->addStretch(1);
+
+    btnExportCsv = new QPushButton(QStringLiteral("ส่งออก CSV"), strip);
+    btnExportCsv->setObjectName(QStringLiteral("btnExportCsv"));
+    btnExportCsv->setIcon(Look::icon(QStringLiteral("export-csv")));
+    btnExportCsv->setToolTip(QStringLiteral("บันทึก Matrix และรายงานของหัวข้อนี้เป็นไฟล์ CSV"));
+    btnExportPng = new QPushButton(QStringLiteral("บันทึกภาพ"), strip);
+    btnExportPng->setObjectName(QStringLiteral("btnExportPng"));
+    btnExportPng->setIcon(Look::icon(QStringLiteral("export-png")));
+    btnExportPng->setToolTip(QStringLiteral("บันทึกภาพ Matrix เป็นไฟล์ PNG"));
+    // Nothing to save until a matrix is shown.
+    btnExportCsv->setEnabled(false);
+    btnExportPng->setEnabled(false);
+    h->addWidget(btnExportCsv, 0, Qt::AlignBottom);
+    h->addWidget(btnExportPng, 0, Qt::AlignBottom);
+    return strip;
+}
+
+QWidget* MatrixPage::buildLowerPart()
+{
+    auto* lower = new QWidget(this);
+    auto* h = new QHBoxLayout(lower);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+
+    auto* left = new QWidget(lower);
+    left->setFixedWidth(401);
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->setSpacing(4);
+    cxGrid9 = grid("cxGrid9", "cxGridDBTableView7", QGroup_Risk_report2, left);
+    cxGrid9->addColumn(column("cxGridDBTableView7risk_second_choice_id", "risk_second_choice_id",
+        33, QStringLiteral("ID")));
+    cxGrid9->addColumn(column("cxGridDBTableView7detail", "detail", 304));
+    cxGrid9->addColumn(column("cxGridDBTableView7cc", "cc", 45, QStringLiteral("ครั้ง")));
+    cxGrid7 = grid("cxGrid7", "cxGridDBTableView5", QMatrixChoice2, left);
+    cxGrid7->setFixedHeight(159);
+    cxGrid7->addColumn(column("cxGridDBTableView5id", "id", 28));
+    cxGrid7->addColumn(
+        column("cxGridDBTableView5freq_pattern", "freq_pattern", 49, QStringLiteral("Pattern")));
+    cxGrid7->addColumn(column("cxGridDBTableView5freq_min", "freq_min", 56, QStringLiteral("MIN")));
+    cxGrid7->addColumn(column("cxGridDBTableView5freq_max", "freq_max", 56, QStringLiteral("MAX")));
+    cxGrid7->addColumn(
+        column("cxGridDBTableView5freq_level", "freq_level", 56, QStringLiteral("LEVEL")));
+    cxGrid7->addColumn(column("cxGridDBTableView5freq_dep", "freq_dep", 56, QStringLiteral("DEP")));
+    cxGrid7->addColumn(column(
+        "cxGridDBTableView5risk_second_choice", "risk_second_choice", 56, QStringLiteral("RSC")));
+    lv->addWidget(cxGrid9, 1);
+    lv->addWidget(cxGrid7);
+
+    auto* right = new QWidget(lower);
+    auto* rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    rv->setSpacing(4);
+    cxGrid8 = grid("cxGrid8", "cxGridDBTableView6", QMattrixColor, right);
+    cxGrid8->addColumn(column(
+        "cxGridDBTableView6risk_second_choice", "risk_second_choice", 40, QStringLiteral("RSC")));
+    // The topic's name is the clicked count row's: kept narrow so that the numbers and their
+    // colour fit beside the count grid without scrolling.
+    cxGrid8->addColumn(column("cxGridDBTableView6detail", "detail", 70));
+    cxGrid8->addColumn(column("cxGridDBTableView6risk_level", "risk_level", 58));
+    cxGrid8->addColumn(column("cxGridDBTableView6Severity", "Severity", 49));
+    cxGrid8->addColumn(column("cxGridDBTableView6freq", "freq", 33));
+    cxGrid8->addColumn(column("cxGridDBTableView6Likelihood", "Likelihood", 58));
+    cxGrid8->addColumn(column("cxGridDBTableView6LxS", "LxS", 32));
+    GridColumn colour = column("cxGridDBTableView6Color", "LxS", 48, QStringLiteral("Color"));
+    colour.background = productColour;
+    cxGrid8->addColumn(colour);
+
+    Panel62 = new QWidget(right);
+    Panel62->setObjectName(QStringLiteral("Panel62"));
+    Panel62->setFixedHeight(159);
+    auto* pv = new QVBoxLayout(Panel62);
+    pv->setContentsMargins(0, 0, 0, 0);
+    RiskHeatMap1 = new RiskHeatMap(Panel62);
+    RiskHeatMap1->setObjectName(QStringLiteral("RiskHeatMap1"));
+    pv->addWidget(RiskHeatMap1);
+    rv->addWidget(cxGrid8, 1);
+    rv->addWidget(Panel62);
+
+    h->addWidget(left);
+    h->addWidget(right, 1);
+    return lower;
+}
+
+void MatrixPage::pageShown()
+{
+    // Nothing is loaded until the user processes a period; what was shown stays.
+}
+
+QVariant MatrixPage::periodDate(const MaskedEdit* edit) const
+{
+    const std::optional<QDate> date = edit->date();
+    return date ? QVariant(*date) : QVariant();
+}
+
+void MatrixPage::cxButton3Click()
+{
+    const QVariant from = periodDate(ds1);
+    const QVariant to = periodDate(ds2);
+    for (Query* q : { QRisk_report2, QGroup_Risk_report2 }) {
+        q->close();
+        q->setParam(QStringLiteral("xds1"), from);
+        q->setParam(QStringLiteral("xds2"), to);
+        q->setParam(QStringLiteral("xdepartment"), Session::role());
+        q->execute();
+    }
+}
+
+void MatrixPage::cxGridDBTableView7CellClick()
+{
+    QMatrixChoice2->close();
+    QMatrixChoice2->setParam(QStringLiteral("xrisk_second_choice"),
+        QGroup_Risk_report2->asInt(QStringLiteral("risk_second_choice_id")));
+    QMatrixChoice2->execute();
+
+    const int bands = QMatrixChoice2->recordCount();
+    if (bands != 4) {
+        // Another topic's matrix must not stay on screen under this topic's name.
+        clearMatrix();
+        Dialogs::message(
+            QStringLiteral("หัวข้อนี้มี Mattrix Level %1 ระดับ ต้องมีครบ 4 ระดับจึงจะคำนวณ Matrix ได้")
+                .arg(bands));
+        return;
+    }
+
+    const QVariant from = periodDate(ds1);
+    const QVariant to = periodDate(ds2);
+    const int topic = QMatrixChoice2->asInt(QStringLiteral("risk_second_choice"));
+    clearMatrix();
+    QMattrixColor->setParam(QStringLiteral("xrisk_second_choice"), topic);
+    QMattrixColor->setParam(QStringLiteral("xfreq_dep"), Session::role());
+    QMattrixColor->setParam(QStringLiteral("xds1"), from);
+    QMattrixColor->setParam(QStringLiteral("xds2"), to);
+    QMattrixColor->execute();
+
+    m_matrix.topic = topic;
+    m_matrix.topicName = QGroup_Risk_report2->asText(QStringLiteral("detail"));
+    m_matrix.from = from;
+    m_matrix.to = to;
+    showHeatMap();
+    btnExportCsv->setEnabled(true);
+    btnExportPng->setEnabled(true);
+}
+
+void MatrixPage::clearMatrix()
+{
+    QMattrixColor->close();
+    RiskHeatMap1->clear();
+    RiskHeatMap1->setTitle(QString());
+    m_matrix = {};
+    btnExportCsv->setEnabled(false);
+    btnExportPng->setEnabled(false);
+}
+
+void MatrixPage::showHeatMap()
+{
+    QList<RiskHeatMap::Mark> marks;
+    for (int r = 0; r < QMattrixColor->recordCount(); ++r) {
+        RiskHeatMap::Mark mark;
+        mark.label = Values::text(QMattrixColor->value(r, QStringLiteral("risk_level")));
+        mark.count = Values::toInt(QMattrixColor->value(r, QStringLiteral("freq")));
+        mark.likelihood = Values::toInt(QMattrixColor->value(r, QStringLiteral("Likelihood")));
+        mark.severity = Values::toInt(QMattrixColor->value(r, QStringLiteral("Severity")));
+        marks << mark;
+    }
+    RiskHeatMap1->setMarks(marks);
+    RiskHeatMap1->setTitle(QStringLiteral("%1  %2\nหน่วยงาน %3   ช่วงเวลา %4 - %5")
+                               .arg(m_matrix.topic)
+                               .arg(m_matrix.topicName, Session::role(),
+                                   Values::text(m_matrix.from), Values::text(m_matrix.to)));
+}
+
+QString MatrixPage::exportBaseName() const
+{
+    auto day = [](const QVariant& d) {
+        return d.isNull() ? QStringLiteral("none")
+                          : d.toDate().toString(QStringLiteral("yyyyMMdd"));
+    };
+    return QStringLiteral("matrix-%1-%2-%3")
+        .arg(m_matrix.topic)
+        .arg(day(m_matrix.from), day(m_matrix.to));
+}
+
+QString MatrixPage::chooseFile(const QString& caption, const QString& suffix, const QString& filter)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = QDir(folder).filePath(exportBaseName() + u'.' + suffix);
+    QString path = m_chooseSaveFile ? m_chooseSaveFile(caption, suggested, filter) : QString();
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + suffix;
+    return path;
+}
+
+void MatrixPage::btnExportCsvClick()
+{
+    if (!QMattrixColor->isOpen())
+        return;
+    const QString path = chooseFile(QStringLiteral("บันทึก Matrix เป็นไฟล์ CSV"), QStringLiteral("csv"),
+        QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+
+    // The reports of the period the matrix was computed for, which the report grid may no
+    // longer show.
+    QExportReports->close();
+    QExportReports->setParam(QStringLiteral("xds1"), m_matrix.from);
+    QExportReports->setParam(QStringLiteral("xds2"), m_matrix.to);
+    QExportReports->setParam(QStringLiteral("xdepartment"), Session::role());
+    QExportReports->setParam(QStringLiteral("xrisk_second_choice"), m_matrix.topic);
+    QExportReports->execute();
+
+    QList<QStringList> rows;
+    rows << QStringList { QStringLiteral("Matrix"), QString::number(m_matrix.topic),
+        m_matrix.topicName };
+    rows << QStringList { QStringLiteral("หน่วยงาน"), Session::role() };
+    rows << QStringList { QStringLiteral("ช่วงเวลา"), Values::text(m_matrix.from),
+        Values::text(m_matrix.to) };
+    rows << QStringList();
+    // The "Color" column repeats LxS.
+    rows << gridRows(cxGrid8, QMattrixColor, { QStringLiteral("cxGridDBTableView6Color") });
+    rows << QStringList();
+    rows << gridRows(cxGrid6, QExportReports);
+
+    QString error;
+    if (!CsvExport::write(path, rows, &error)) {
+        Dialogs::error(QStringLiteral("บันทึกไฟล์ไม่สำเร็จ ") + path + QStringLiteral("\n") + error);
+        return;
+    }
+    Dialogs::message(QStringLiteral("บันทึกไฟล์เรียบร้อย\n") + path);
+}
+
+void MatrixPage::btnExportPngClick()
+{
+    if (!QMattrixColor->isOpen())
+        return;
+    const QString path = chooseFile(QStringLiteral("บันทึกภาพ Matrix เป็นไฟล์ PNG"),
+        QStringLiteral("png"), QStringLiteral("PNG (*.png)"));
+    if (path.isEmpty())
+        return;
+    const QImage image = RiskHeatMap1->toImage(QSize(800, 560));
+    if (!image.save(path, "PNG")) {
+        Dialogs::error(QStringLiteral("บันทึกไฟล์ไม่สำเร็จ ") + path);
+        return;
+    }
+    Dialogs::message(QStringLiteral("บันทึกไฟล์เรียบร้อย\n") + path);
+}

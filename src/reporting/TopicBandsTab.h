@@ -4,7 +4,17 @@
 
 #include <QWidget>
 
-// The third tab of the topic page: the likelihood bands of the department's topics.
+#include <optional>
+
+class DataGrid;
+class Query;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The third tab of the topic page: the likelihood bands of the department's topics. A click in
+// the topic list chooses a topic; its bands (level 1 to 4, each a range of report counts) are
+// listed, added and deleted here.
 class TopicBandsTab : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +23,36 @@ public:
     // Loads the department's topic list (when the tab is chosen).
     void load();
 
+    void cxGridDBTableView2CellClick();
+    void btnAddMattrixLevelClick();
+    void cxButton1Click();
+
+signals:
+    // A cell of the band grid was clicked: the topic page's shared cell-click step runs on it.
+    void sharedCellClick();
+
 private:
+    QWidget* buildAddGroup();
+    QWidget* buildBandGroup();
+    void refreshBands();
+    // The whole number in a box, or a message naming the box and nothing.
+    static std::optional<int> wholeNumber(const QString& text, const QString& boxName);
+
     RiskLookups m_lookups;
+
+    Query* QQRisk_second_choice_by_Depart;
+    Query* QMatrixChoice;
+    Query* QRecheckMattrix;
+    Query* InMatrixLevel;
+    Query* QDeleteMattrix;
+
+    DataGrid* cxGrid4;
+    QComboBox* cbMattrixLevel;
+    QLineEdit* edRisk_second_choice_id;
+    QLineEdit* edRisk_second_choice;
+    QLineEdit* edtMattrixMin;
+    QLineEdit* edtMattrixMax;
+    QPushButton* btnAddMattrixLevel;
+    DataGrid* cxGrid5;
+    QPushButton* cxButton1;
 };

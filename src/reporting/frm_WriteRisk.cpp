@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 #include "widgets/TaskItem.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -54,6 +56,12 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(buildTaskPanel());
     layout->addWidget(RiskPageList, 1);
+
+    // Offered by the show step only to a department that keeps its own topics.
+    btnAddRiskTopic->setEnabled(false);
+    // Clicks in the matrix page's grids keep the topic page's edit group in step as well.
+    handle(MattrixPage, &MatrixPage::sharedCellClick, AddTopicPage,
+        &TopicPage::cxGrid1DBTableView1CellClick);
 
     handle(btnAdd, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddClick);
     handle(btnViewRisk, &TaskItem::clicked, this, &TfrmWriteRisk::btnViewRiskClick);
@@ -137,6 +145,15 @@ void TfrmWriteRisk::showEvent(QShowEvent* event)
     guarded([this] { FormShow(); });
 }
 
+void TfrmWriteRisk::closeEvent(QCloseEvent* event)
+{
+    if (writePage->hasUnsavedEntry() && !Dialogs::confirm(QStringLiteral("Confirmation"))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void TfrmWriteRisk::FormShow()
 {
     const SessionUser& user = Session::user();
@@ -153,6 +170,8 @@ void TfrmWriteRisk::FormShow()
     m_lookups.effect->execute();
     m_lookups.secondChoice->close();
     m_lookups.secondChoice->execute();
+
+    btnAddRiskTopic->setEnabled(AddTopicPage->checkAccessAddTopic());
 }
 
 void TfrmWriteRisk::btnAddClick()
@@ -169,8 +188,8 @@ void TfrmWriteRisk::btnViewRiskClick()
 
 void TfrmWriteRisk::btnAddRiskTopicClick()
 {
+    // Nothing is read here: the topic list is read at show and after each change.
     RiskPageList->setCurrentWidget(AddTopicPage);
-    AddTopicPage->pageShown();
 }
 
 void TfrmWriteRisk::W7TaskItem1Click()

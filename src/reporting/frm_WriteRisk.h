@@ -31,6 +31,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A typed, unsaved report is never thrown away without asking.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildTaskPanel();

@@ -7,6 +7,7 @@
 #include "data/Values.h"
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
@@ -98,7 +99,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::CheckStateRole
-            && role != SortRole && role != Qt::TextAlignmentRole)
+            && role != SortRole && role != Qt::TextAlignmentRole && role != Qt::BackgroundRole)
             return {};
         if (!index.isValid() || !m_query)
             return {};
@@ -111,6 +112,10 @@ public:
             if (role == SortRole) {
                 const QVariant v = raw(index.row(), column);
                 return v.isNull() ? QVariant() : v;
+            }
+            if (role == Qt::BackgroundRole && c.background) {
+                const QColor colour = c.background(raw(index.row(), column));
+                return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
             }
             return {};
         case GridColumn::Check:

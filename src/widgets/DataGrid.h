@@ -3,10 +3,13 @@
 // QPointer<Query> needs the whole class wherever this header is read.
 #include "data/Query.h"
 
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QModelIndex;
@@ -23,6 +26,8 @@ struct GridColumn {
     Kind kind = Text;
     // PictureText: value -> picture and text; a value not in the map shows neither.
     QHash<QString, QPair<QIcon, QString>> pictures;
+    // Text: the cell's background from its value; an invalid colour leaves the cell plain.
+    std::function<QColor(const QVariant&)> background;
 };
 
 // A read-only table over a Query with declared columns, sortable by header. A row-number

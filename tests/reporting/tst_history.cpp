@@ -1,0 +1,224 @@
+// The history page: the logged-in user's own reports, newest first, read afresh at every visit;
+// deleting one's own report; failures shown with the server's text.
+#include "db/TestDb.h"
+#include "reporting/frm_WriteRisk.h"
+#include "ui/AppFixture.h"
+#include "ui/Controls.h"
+#include "widgets/DataGrid.h"
+#include "widgets/TaskItem.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+const char* const erNurse = "1100000000013";
+const char* const rmNurse = "1100000000011";
+const char* const staff = "1100000000014";
+
+// One report; the HN tells the rows apart.
+void addReport(const char* cid, const QString& hn, const QString& date, const QString& time,
+    const char* department = "ER")
+{
+    TestDb::exec(QStringLiteral(
+        "insert into risk_report (serial, cid, write_date_thai, hn, effect, clinic_choice, "
+        "risk_main_choice, risk_second_choice, risk_level, risk_clinic, event_date, event_time, "
+        "department, des_appove) values ('01012026080000', '%1', '', '%2', 1, 'CLINIC', 1, 1, "
+        "'B', 'ผู้ป่วยเบาหวาน', '%3', '%4', '%5', 'Y')")
+                     .arg(QLatin1String(cid), hn, date, time, QLatin1String(department)));
+}
+
+int reportCount(const QString& where)
+{
+    return TestDb::scalar(QStringLiteral("select count(*) from risk_report where ") + where)
+        .toInt();
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+    ScriptedDialogs* dialogs = nullptr;
+    QPointer<TfrmWriteRisk> window;
+
+    QWidget* page() { return child<QWidget>(window, "ViewPage"); }
+    DataGrid* grid() { return child<DataGrid>(page(), "cxGrid2"); }
+
+    void openHistory()
+    {
+        QTest::mouseClick(child<TaskItem>(window, "btnViewRisk"), Qt::LeftButton);
+    }
+    void pressDelete()
+    {
+        QTest::mouseClick(child<QPushButton>(page(), "btnDeleteReccord"), Qt::LeftButton);
+    }
+
+    // The HNs as listed, top to bottom; a row not numbered by its place shows its number too.
+    QStringList shownHns()
+    {
+        QStringList hns;
+        for (int r = 0; r < grid()->rowCount(); ++r) {
+            const QString hn = grid()->cellText(r, "cxGrid2DBTableView1hn");
+            const QString number = grid()->cellText(r, "cxGrid2DBTableView1Column1");
+            hns << (number == QString::number(r + 1) ? hn : hn + " numbered " + number);
+        }
+        return hns;
+    }
+
+    // Makes a listed report the focused row, as a click on it does.
+    void focusReport(const QString& hn)
+    {
+        const int row = shownHns().indexOf(hn);
+        QVERIFY2(row >= 0, qPrintable(hn));
+        grid()->clickCell(row, "cxGrid2DBTableView1hn");
+    }
+
+private slots:
+    void initTestCase() { dialogs = AppFixture::start(); }
+
+    void init()
+    {
+        TestDb::reset();
+        // The nurse's own reports, out of order on purpose, and two of others: a colleague
+        // writing for the same department, and ordinary staff.
+        addReport(erNurse, "H1", "2026-01-10", "08:00:00");
+        addReport(erNurse, "H2", "2026-01-12", "07:00:00");
+        addReport(erNurse, "H3", "2026-01-12", "09:30:00");
+        addReport(erNurse, "H4", "2026-01-12", "09:30:00"); // same moment, written later
+        addReport(erNurse, "H5", "2025-12-31", "23:59:00");
+        addReport(rmNurse, "X1", "2026-01-13", "10:00:00", "ER");
+        addReport(staff, "X2", "2026-01-13", "11:00:00", "User");
+        AppFixture::loginAsErNurse();
+        window = new TfrmWriteRisk();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(dialogs->unexpected(), QStringList());
+        dialogs->take();
+        delete window;
+    }
+
+    void listsOwnReportsNewestFirstAtEveryVisit()
+    {
+        QCOMPARE(grid()->rowCount(), 0); // nothing is read before the page is opened
+        openHistory();
+        QCOMPARE(child<QStackedWidget>(window, "RiskPageList")->currentWidget(), page());
+        QCOMPARE(shownHns(), (QStringList { "H4", "H3", "H2", "H1", "H5" }));
+        // The joined names: topic, programme and effect.
+        QCOMPARE(grid()->cellText(0, "cxGrid2DBTableView1detail_1"),
+            QStringLiteral("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน"));
+        QCOMPARE(
+            grid()->cellText(0, "cxGrid2DBTableView1detail"), QStringLiteral("ความปลอดภัยด้านยา"));
+        QCOMPARE(grid()->cellText(0, "cxGrid2DBTableView1detail_2"), QStringLiteral("ผู้ป่วย"));
+        QCOMPARE(
+            grid()->cellText(0, "cxGrid2DBTableView1risk_clinic"), QStringLiteral("ผู้ป่วยเบาหวาน"));
+
+        // A report written since shows at the top at the next visit.
+        addReport(erNurse, "H6", "2026-02-01", "06:00:00");
+        openHistory();
+        QCOMPARE(shownHns(), (QStringList { "H6", "H4", "H3", "H2", "H1", "H5" }));
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("ownLeft");
+        // A report written behind the page's back shows whether the list was read again.
+        QTest::newRow("OK deletes the focused report and reads the list again")
+            << true << QStringList { "H7", "H4", "H2", "H1", "H5" } << 5;
+        QTest::newRow("Cancel deletes nothing and reads nothing")
+            << false << QStringList { "H4", "H3", "H2", "H1", "H5" } << 6;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QStringList, shown);
+        QFETCH(int, ownLeft);
+        openHistory();
+        focusReport("H3");
+        addReport(erNurse, "H7", "2026-03-01", "06:00:00");
+        dialogs->answer(ok);
+        pressDelete();
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(shownHns(), shown);
+        QCOMPARE(reportCount(QStringLiteral("cid = '%1'").arg(QLatin1String(erNurse))), ownLeft);
+        QCOMPARE(reportCount(QStringLiteral("hn = 'H3'")), ok ? 0 : 1);
+        QCOMPARE(reportCount(QStringLiteral("cid <> '%1'").arg(QLatin1String(erNurse))), 2);
+    }
+
+    void deleteNeverRemovesAnotherUsersReport()
+    {
+        openHistory();
+        focusReport("H2");
+        // The listed report now belongs to someone else (changed since the list was read).
+        TestDb::exec(QStringLiteral("update risk_report set cid = '%1' where hn = 'H2'")
+                         .arg(QLatin1String(rmNurse)));
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(reportCount(QStringLiteral("hn = 'H2'")), 1);
+        QCOMPARE(shownHns(), (QStringList { "H4", "H3", "H1", "H5" }));
+        QCOMPARE(dialogs->takeTexts(), QStringList { "Confirmation" });
+    }
+
+    void emptyHistoryDeletesNothing()
+    {
+        TestDb::exec(
+            QStringLiteral("delete from risk_report where cid = '%1'").arg(QLatin1String(erNurse)));
+        openHistory();
+        QCOMPARE(grid()->rowCount(), 0);
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->takeTexts(), QStringList { "Confirmation" }); // and no other box
+        QCOMPARE(reportCount(QStringLiteral("1")), 2);
+    }
+
+    void failuresShowTheServersText_data()
+    {
+        QTest::addColumn<QString>("breakSql");
+        QTest::addColumn<QString>("mendSql");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("loading") << "rename table risk_effect to risk_effect_away"
+                                 << "rename table risk_effect_away to risk_effect" << false
+                                 << "risk_effect' doesn't exist";
+        QTest::newRow("deleting")
+            << "create trigger keep_reports before delete on risk_report for each row "
+               "signal sqlstate '45000' set message_text = 'reports are kept for audit'"
+            << "drop trigger keep_reports" << true << "reports are kept for audit";
+    }
+
+    void failuresShowTheServersText()
+    {
+        QFETCH(QString, breakSql);
+        QFETCH(QString, mendSql);
+        QFETCH(bool, deleting);
+        QFETCH(QString, serverText);
+        if (deleting) {
+            openHistory();
+            focusReport("H1");
+            dialogs->answer(true);
+        }
+        TestDb::exec(breakSql);
+        deleting ? pressDelete() : openHistory();
+        TestDb::exec(mendSql);
+
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last().kind, QStringLiteral("error"));
+        QVERIFY2(shown.last().text.contains(serverText), qPrintable(shown.last().text));
+        QCOMPARE(reportCount(QStringLiteral("1")), 7);
+        if (!deleting)
+            QCOMPARE(grid()->rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"
