@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "reporting/WritePage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "widgets/DataGrid.h"
@@ -49,33 +48,55 @@ struct Scene {
     std::function<QWidget*()> stage;
 };
 
+[[noreturn]] void fail(const QString& why);
+
+// The one control of type T named `name` below `parent`, as the windows name their controls.
+template <typename T>
+T* control(const QObject* parent, const char* name)
+{
+    const QList<T*> found = parent ? parent->findChildren<T*>(QString::fromLatin1(name))
+                                   : QList<T*>();
+    if (found.size() != 1)
+        fail(QStringLiteral("expected one %1 named %2, found %3")
+                 .arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name))
+                 .arg(found.size()));
+    return found.first();
+}
+
 // Opens a risk reporting window, finds a topic by part of its Thai name, carries it back and
 // fills the page as a nurse would before pressing save.
 QWidget* stageEntryPage()
 {
-    frmMainfrom->dxBarLargeButton3->click();
+    control<QToolButton>(frmMainfrom, "dxBarLargeButton3")->click();
     QCoreApplication::processEvents();
-    WritePage* page = frmWriteRisk->writePage;
-    page->btnHelper->click();
+    TfrmWriteRisk* window = frmWriteRisk;
+    if (!window)
+        fail("no risk reporting window opened");
+    control<QPushButton>(window, "btnHelper")->click();
     QCoreApplication::processEvents();
     TfrmSearch* search = frmSearch;
-    search->txtSearch->setText(QStringLiteral("ผิดคน"));
+    if (!search)
+        fail("the topic search did not open");
+    control<KeyLineEdit>(search, "txtSearch")->setText(QStringLiteral("ผิดคน"));
     search->txtSearchKeyDown();
-    if (search->cxGrid1->rowCount() == 0)
+    auto* grid = control<DataGrid>(search, "cxGrid1");
+    if (grid->rowCount() == 0)
         return nullptr;
-    search->cxGrid1->clickCell(0, QStringLiteral("cxGrid1DBTableView1detail"));
-    search->btnSave->click();
+    grid->clickCell(0, QStringLiteral("cxGrid1DBTableView1detail"));
+    control<QPushButton>(search, "btnSave")->click();
     QCoreApplication::processEvents();
-    if (page->edtHN->isEnabled())
-        page->edtHN->setText(QStringLiteral("650012345"));
-    if (page->clcNeedDes->isEnabled())
-        page->clcNeedDes->setValue(QStringLiteral("PHAR"));
-    page->scDateEdit1->setMaskedText(QStringLiteral("12/12/2026"));
-    page->scTimeEdit1->setMaskedText(QStringLiteral("14:25:00"));
-    page->rbClinic[3]->setChecked(true);
-    page->mmEvent->setPlainText(QStringLiteral(
+    auto* hn = control<QLineEdit>(window, "edtHN");
+    if (hn->isEnabled())
+        hn->setText(QStringLiteral("650012345"));
+    auto* related = control<LookupComboBox>(window, "clcNeedDes");
+    if (related->isEnabled())
+        related->setValue(QStringLiteral("PHAR"));
+    control<MaskedEdit>(window, "scDateEdit1")->setMaskedText(QStringLiteral("12/12/2026"));
+    control<MaskedEdit>(window, "scTimeEdit1")->setMaskedText(QStringLiteral("14:25:00"));
+    control<QRadioButton>(window, "rbClinicD")->setChecked(true);
+    control<QPlainTextEdit>(window, "mmEvent")->setPlainText(QStringLiteral(
         "ผู้ป่วยได้รับยาพาราเซตามอลผิดคน พยาบาลตรวจพบก่อนผู้ป่วยรับประทาน"));
-    page->mmProblem_solving->setPlainText(
+    control<QPlainTextEdit>(window, "mmProblem_solving")->setPlainText(
         QStringLiteral("แจ้งแพทย์เวร ตรวจสอบป้ายข้อมือผู้ป่วย และทบทวนขั้นตอนการจ่ายยา"));
     return static_cast<QWidget*>(frmMainfrom.data());
 }

@@ -113,13 +113,12 @@ void TfrmMainfrom::showEvent(QShowEvent* event)
 
 void TfrmMainfrom::showSession()
 {
-    if (!Session::isLoggedIn())
-        return;
     const SessionUser& user = Session::user();
+    const bool in = Session::isLoggedIn();
     setPanelText(1, user.cid);
     setPanelText(2, user.fullName);
     setPanelText(3, user.position);
-    setPanelText(4, QStringLiteral("RISK [ ") + user.role + QStringLiteral(" ]"));
+    setPanelText(4, in ? QStringLiteral("RISK [ ") + user.role + QStringLiteral(" ]") : QString());
     dxBarLargeButton4->setEnabled(Session::isRiskManager());
 }
 

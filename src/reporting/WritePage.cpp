@@ -45,6 +45,7 @@ QLabel* tealLabel(const QString& name, QWidget* parent)
 WritePage::WritePage(const RiskLookups& lookups, QWidget* parent)
     : QWidget(parent)
     , m_lookups(lookups)
+    , m_window(parent)
 {
     setObjectName(QStringLiteral("WritePage"));
 
@@ -376,6 +377,7 @@ void WritePage::serialRefresh()
     serial->execute();
     const QDateTime now = serial->field(QStringLiteral("now()")).toDateTime();
     m_serverNow = now;
+    m_sinceServerNow.start();
     m_serial = formatDateTime(QStringLiteral("ddmmyyyyHHMMSS"), now);
     m_thaiDate = FormatThaiDate(QStringLiteral("dd mmmm eeee"), now);
     lblSerial->setText(m_serial);
@@ -393,7 +395,8 @@ void WritePage::btnHelperClick()
     entryReset();
     // Nothing to save until a topic comes back from the search.
     btnSaveRiskReport->setEnabled(false);
-    auto* search = new TfrmSearch(window());
+    // Owned by the risk window, so it closes with it (window() would be the frame).
+    auto* search = new TfrmSearch(m_window);
     connect(search, &TfrmSearch::topicChosen, this,
         [this](const TopicChoice& topic) { guarded([&] { applyTopic(topic); }); });
     frmSearch = search;

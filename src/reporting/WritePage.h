@@ -4,6 +4,8 @@
 #include "TopicChoice.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -25,6 +27,7 @@ class PickDialog;
 class WritePage : public QWidget {
     Q_OBJECT
 public:
+    // parent: the risk window (the page is then put into its page list).
     WritePage(const RiskLookups& lookups, QWidget* parent);
 
     // Clears what the user typed for one report; keeps the severity choices, the mode and the
@@ -79,6 +82,9 @@ private:
     QString m_serial;
     QString m_thaiDate;
     QDateTime m_serverNow;
+    QElapsedTimer m_sinceServerNow;
+    // The risk window this page belongs to (the stacked page list is its parent widget).
+    QPointer<QWidget> m_window;
 
     QLabel* lblSerial;
     QLabel* lblThaidate;

@@ -36,7 +36,10 @@ bool WritePage::checkEntry()
     // The first failing check speaks; the entry is left exactly as it is.
     // A date after the server's today is a typing slip (often the Buddhist-era year): it would
     // fall out of every period.
-    const QDate today = m_serverNow.isValid() ? m_serverNow.date() : QDate::currentDate();
+    // The server's clock as it stands now: a window may stay open past midnight.
+    const QDate today = m_serverNow.isValid()
+        ? m_serverNow.addMSecs(m_sinceServerNow.elapsed()).date()
+        : QDate::currentDate();
     if (scDateEdit1->maskedText() == MaskedEdit::blankDate() || !scDateEdit1->date()
         || *scDateEdit1->date() > today) {
         Dialogs::message(QStringLiteral("Input Date Event !!!"));

@@ -1,4 +1,4 @@
-// The login window against the private MariaDB: the login state and the role rule, refused IDs
+// The login window against the private MariaDB: the session and the role rule, refused IDs
 // and passwords (exact password comparison), an unreachable server, the Enter key, the close
 // button, the settings file read on every press and the settings window opened from here.
 #include "core/Globals.h"
@@ -7,8 +7,10 @@
 #include "app/frm_Main.h"
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "ui/Controls.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/ScratchConfig.h"
 #include "ui/Typing.h"
@@ -90,8 +92,9 @@ class TestLogin : public QObject {
     {
         for (int panel = 1; panel <= 4; ++panel)
             QCOMPARE(frmMainfrom->panelText(panel), QString());
-        QCOMPARE(rmLevel, QString());
-        QVERIFY(!frmMainfrom->dxBarLargeButton4->isEnabled());
+        QVERIFY(!Session::isLoggedIn());
+        QCOMPARE(Session::role(), QString());
+        QVERIFY(!child<QToolButton>(frmMainfrom, "dxBarLargeButton4")->isEnabled());
     }
 
 private slots:
@@ -105,7 +108,7 @@ private slots:
     {
         dialogs = ScriptedDialogs::install();
         TestDb::reset();
-        rmLevel.clear();
+        Session::clearForTests();
         frmMainfrom = new TfrmMainfrom();
         frmMainfrom->Timer1->stop();
         setConfigFilePathOverride(iniPath());
@@ -195,8 +198,14 @@ private slots:
         QCOMPARE(frmMainfrom->panelText(2), fullName);
         QCOMPARE(frmMainfrom->panelText(3), position);
         QCOMPARE(frmMainfrom->panelText(4), "RISK [ " + role + " ]");
-        QCOMPARE(rmLevel, role);
-        QCOMPARE(frmMainfrom->dxBarLargeButton4->isEnabled(), manages);
+        // The session holds the login; the status bar shows it.
+        QVERIFY(Session::isLoggedIn());
+        QCOMPARE(Session::user().cid, cid);
+        QCOMPARE(Session::user().fullName, fullName);
+        QCOMPARE(Session::user().position, position);
+        QCOMPARE(Session::user().loginName, user);
+        QCOMPARE(Session::role(), role);
+        QCOMPARE(child<QToolButton>(frmMainfrom, "dxBarLargeButton4")->isEnabled(), manages);
     }
 
     void refusedLogin_data()
@@ -252,10 +261,11 @@ private slots:
 
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(frmMainfrom->panelText(1), QString("1100000000011"));
-        QCOMPARE(rmLevel, QString("RM"));
+        QCOMPARE(Session::role(), QString("RM"));
     }
 
-    void unreachableServerGivesTwoMessages()
+    // The server out of reach is the one thing to tell: not an unknown user as well.
+    void unreachableServerGivesOneError()
     {
         Settings s = testServer();
         s.port = ClosedPort;
@@ -265,11 +275,9 @@ private slots:
         QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
 
         const auto shown = dialogs->take();
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, QString("error"));
         QVERIFY2(shown[0].text.contains("connect", Qt::CaseInsensitive), qPrintable(shown[0].text));
-        QCOMPARE(shown[1].kind, QString("message"));
-        QCOMPARE(shown[1].text, QString("Username Not Found !!"));
         QVERIFY(!frmDataModule->TavrikConnect->isConnected());
         QCOMPARE(frmDataModule->TavrikConnect->port(), s.port);
         QVERIFY(w->isVisible());
@@ -286,18 +294,19 @@ private slots:
         enter(w, "it1", "pw-it");
         QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
         const auto shown = dialogs->take();
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, QString("error"));
         // The server's text names the user, never the password.
         QVERIFY(!shown[0].text.contains(s.password));
-        QCOMPARE(shown[1].text, QString("Username Not Found !!"));
+        QVERIFY(w->isVisible());
+        verifyNobodyLoggedIn();
 
         s.password = right;
         writeIni(s);
         QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(rmLevel, QString("IT"));
+        QCOMPARE(Session::role(), QString("IT"));
     }
 
     void fileWithoutPasswordKeepsTheConnectionsPassword()
@@ -311,7 +320,7 @@ private slots:
         enter(w, "er1", "pw-er");
         QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts(), QStringList());
-        QCOMPARE(rmLevel, QString("ER"));
+        QCOMPARE(Session::role(), QString("ER"));
     }
 
     void enterLogsInFromThePasswordBoxOnly()
@@ -327,8 +336,8 @@ private slots:
         Typing::enter(w->edtPassword);
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(rmLevel, QString("RM"));
-        QVERIFY(frmMainfrom->dxBarLargeButton4->isEnabled());
+        QCOMPARE(Session::role(), QString("RM"));
+        QVERIFY(child<QToolButton>(frmMainfrom, "dxBarLargeButton4")->isEnabled());
     }
 
     void closeButtonGivesUp()
@@ -423,7 +432,7 @@ private slots:
         QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(rmLevel, QString("RM"));
+        QCOMPARE(Session::role(), QString("RM"));
     }
 };
 

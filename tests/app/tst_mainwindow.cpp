@@ -1,9 +1,13 @@
 #include "admin/frm_RiskMange.h"
 #include "core/Globals.h"
 #include "app/frm_Main.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
+#include "ui/AppFixture.h"
+#include "ui/Controls.h"
 #include "ui/ScriptedDialogs.h"
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonStatusBar.h"
@@ -13,6 +17,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -42,6 +47,13 @@ private:
         return main;
     }
 
+    // A risk manager may administer risks: the login enables the button.
+    static void loginAsRiskManager()
+    {
+        AppFixture::login(QStringLiteral("1100000000011"), QStringLiteral("สมศรี ใจดี"),
+            QStringLiteral("พยาบาลวิชาชีพชำนาญการ"), QStringLiteral("RM"));
+    }
+
     QWidget* ribbonPages() const
     {
         return main->dxRibbon1->findChild<QStackedWidget*>("ribbonPages");
@@ -54,6 +66,9 @@ private slots:
         frmDataModule = new TfrmDataModule(this);
         TestDb::configure(*frmDataModule->TavrikConnect);
     }
+
+    // Every test starts before any login.
+    void init() { Session::clearForTests(); }
 
     void cleanup()
     {
@@ -197,9 +212,72 @@ private slots:
             QCOMPARE(dialogs->takeTexts(), QStringList { "no login window" });
     }
 
+    // A report carries its writer's citizen id and department: there is none before the login.
+    void writeRiskNeedsALogin()
+    {
+        makeMain();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* write = child<QToolButton>(main, "dxBarLargeButton3");
+        QVERIFY(write->isEnabled());
+
+        QTest::mouseClick(write, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { QStringLiteral("กรุณาเข้าสู่ระบบก่อน") });
+        QVERIFY(frmWriteRisk.isNull());
+        QVERIFY(main->findChildren<TfrmWriteRisk*>().isEmpty());
+        QVERIFY(main->mdiArea->subWindowList().isEmpty());
+        QVERIFY(!main->dxRibbon1->isMinimized()); // nothing happened
+
+        AppFixture::login(QStringLiteral("1100000000013"), QStringLiteral("วิภา แสงทอง"),
+            QStringLiteral("พยาบาลวิชาชีพ"), QStringLiteral("ER"));
+        // The status bar follows the session at once.
+        QCOMPARE(main->panelText(1), QStringLiteral("1100000000013"));
+        QCOMPARE(main->panelText(2), QStringLiteral("วิภา แสงทอง"));
+        QCOMPARE(main->panelText(3), QStringLiteral("พยาบาลวิชาชีพ"));
+        QCOMPARE(main->panelText(4), QStringLiteral("RISK [ ER ]"));
+        QVERIFY(!child<QToolButton>(main, "dxBarLargeButton4")->isEnabled());
+
+        QTest::mouseClick(write, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QPointer<TfrmWriteRisk> opened = frmWriteRisk;
+        QVERIFY(opened);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 1);
+        QCOMPARE(main->mdiArea->subWindowList().first()->widget(), opened.data());
+        QTRY_VERIFY(opened->isVisible());
+        // The window shows who writes.
+        QCOMPARE(child<QLabel>(opened, "lblCid")->text(), QStringLiteral("1100000000013"));
+        QCOMPARE(child<QLabel>(opened, "lblFullname")->text(), QStringLiteral("วิภา แสงทอง"));
+        QCOMPARE(child<QLabel>(opened, "lblPosition")->text(), QStringLiteral("พยาบาลวิชาชีพ"));
+        QCOMPARE(child<QLabel>(opened, "lblLevelRM")->text(), QStringLiteral("ER"));
+    }
+
+    // The topic search serves the risk window that opened it: closing that window in the frame
+    // closes its search too, instead of leaving a search whose choice goes nowhere.
+    void searchGoesWithItsRiskWindow()
+    {
+        makeMain();
+        AppFixture::loginAsErNurse();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        child<QToolButton>(main, "dxBarLargeButton3")->click();
+        QPointer<TfrmWriteRisk> risk = frmWriteRisk;
+        QVERIFY(risk);
+        QTRY_VERIFY(risk->isVisible());
+        child<QPushButton>(risk, "btnHelper")->click();
+        QPointer<TfrmSearch> search = frmSearch;
+        QVERIFY(search);
+        QVERIFY(search->isVisible());
+
+        main->mdiArea->subWindowList().first()->close();
+        QTRY_VERIFY(risk.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(search.isNull());
+    }
+
     void writeRiskOpensOneChildPerPress()
     {
         makeMain();
+        AppFixture::loginAsErNurse();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QTest::mouseClick(main->dxBarLargeButton3, Qt::LeftButton);
@@ -239,7 +317,9 @@ private slots:
     void manageRiskOpensTopLevelWindow()
     {
         makeMain();
-        main->dxBarLargeButton4->setEnabled(true); // as the login does for RM and IT
+        QVERIFY(!main->dxBarLargeButton4->isEnabled());
+        loginAsRiskManager();
+        QVERIFY(main->dxBarLargeButton4->isEnabled());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->dxBarLargeButton4->click();
@@ -262,7 +342,7 @@ private slots:
     void minimizedRibbonDropsGroupsDown()
     {
         makeMain();
-        main->dxBarLargeButton4->setEnabled(true);
+        loginAsRiskManager();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->dxRibbon1->setMinimized(true);

@@ -32,8 +32,9 @@ private slots:
 
     void closeForgetsEveryParameter()
     {
-        Query q(conn, "select count(*) as n from risk_second_choice where risk_department = :xdep "
-                      "and clinic = :xclinic");
+        Query q(conn,
+            "select count(*) as n from risk_second_choice where risk_department = :xdep "
+            "and clinic = :xclinic");
         q.setParam("xdep", QString("ER"));
         q.setParam("xclinic", QString("CLINIC"));
         q.execute();

@@ -1,12 +1,14 @@
-// Saving a report: the checks in order, the confirmation, the row written column by column,
-// the multi-entry mode, Cancel, and a failing insert that keeps the entry.
+// Saving a report: the checks in order (no event after the server's today), the confirmation,
+// the row written column by column, the writer taken from the session and not from the window's
+// labels, the multi-entry mode, Cancel, and a failing insert that keeps the entry.
 #include "core/Globals.h"
+#include "data/Query.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
-#include "reporting/WritePage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
+#include "ui/Controls.h"
 #include "ui/Typing.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KeyLineEdit.h"
@@ -30,24 +32,67 @@ class TestSaveRisk : public QObject {
     ScriptedDialogs* dialogs = nullptr;
     QPointer<TfrmWriteRisk> window;
 
-    WritePage* page() { return window->writePage; }
+    // The entry page's controls, found by the names the window gives them.
+    QLabel* lblSerial() { return child<QLabel>(window, "lblSerial"); }
+    QLabel* lblThaidate() { return child<QLabel>(window, "lblThaidate"); }
+    QLineEdit* edtHN() { return child<QLineEdit>(window, "edtHN"); }
+    MaskedEdit* scDateEdit1() { return child<MaskedEdit>(window, "scDateEdit1"); }
+    MaskedEdit* scTimeEdit1() { return child<MaskedEdit>(window, "scTimeEdit1"); }
+    LookupComboBox* clcNeedDes() { return child<LookupComboBox>(window, "clcNeedDes"); }
+    LookupComboBox* lcbRisk_Effect() { return child<LookupComboBox>(window, "lcbRisk_Effect"); }
+    LookupComboBox* lcbRisk_second_choice()
+    {
+        return child<LookupComboBox>(window, "lcbRisk_second_choice");
+    }
+    QComboBox* CbxLavel() { return child<QComboBox>(window, "CbxLavel"); }
+    QRadioButton* rbClinic(char letter)
+    {
+        return child<QRadioButton>(window, QStringLiteral("rbClinic") + QLatin1Char(letter));
+    }
+    QRadioButton* rbNon(int level)
+    {
+        return child<QRadioButton>(window, "rbNon" + QString::number(level));
+    }
+    QPlainTextEdit* mmEvent() { return child<QPlainTextEdit>(window, "mmEvent"); }
+    QPlainTextEdit* mmProblem_solving()
+    {
+        return child<QPlainTextEdit>(window, "mmProblem_solving");
+    }
+    QCheckBox* cbLock() { return child<QCheckBox>(window, "cbLock"); }
+    QPushButton* btnSaveRiskReport() { return child<QPushButton>(window, "btnSaveRiskReport"); }
+
+    // A risk reporting window for whoever is logged in now (it shows the session when shown).
+    void openWindow()
+    {
+        delete window;
+        window = new TfrmWriteRisk();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    // The server's today as the page took it with its serial ("ddmmyyyyHHMMSS").
+    QDate serverToday()
+    {
+        return QDate::fromString(lblSerial()->text().left(8), QStringLiteral("ddMMyyyy"));
+    }
 
     // Chooses a topic through the search window, as the user does.
     void chooseTopic(const QString& text, int topicId)
     {
-        QTest::mouseClick(page()->btnHelper, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "btnHelper"), Qt::LeftButton);
         QPointer<TfrmSearch> search = frmSearch;
         QVERIFY(search);
-        Typing::type(search->txtSearch, text);
+        Typing::type(child<KeyLineEdit>(search, "txtSearch"), text);
+        auto* grid = child<DataGrid>(search, "cxGrid1");
+        auto* found = child<Query>(search, "Query");
         int row = -1;
-        for (int r = 0; r < search->cxGrid1->rowCount(); ++r) {
-            if (search->query->value(search->cxGrid1->sourceRow(r), "risk_second_choice_id").toInt()
-                == topicId)
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (found->value(grid->sourceRow(r), "risk_second_choice_id").toInt() == topicId)
                 row = r;
         }
         QVERIFY2(row >= 0, qPrintable(text));
-        search->cxGrid1->clickCell(row, QStringLiteral("cxGrid1DBTableView1detail"));
-        QTest::mouseClick(search->btnSave, Qt::LeftButton);
+        grid->clickCell(row, QStringLiteral("cxGrid1DBTableView1detail"));
+        QTest::mouseClick(child<QPushButton>(search, "btnSave"), Qt::LeftButton);
         QTRY_VERIFY(!search);
     }
 
@@ -55,13 +100,13 @@ class TestSaveRisk : public QObject {
     void fillClinicalEntry()
     {
         chooseTopic(QStringLiteral("ยาผิด"), 2);
-        Typing::type(page()->edtHN, QStringLiteral("650001234"));
-        page()->scDateEdit1->setMaskedText(QStringLiteral("28/02/2026"));
-        page()->scTimeEdit1->setMaskedText(QStringLiteral("13:45:30"));
-        page()->clcNeedDes->setValue(QStringLiteral("IPD1"));
-        page()->rbClinic[4]->setChecked(true); // E
-        Typing::type(page()->mmEvent, QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
-        Typing::type(page()->mmProblem_solving, QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
+        Typing::type(edtHN(), QStringLiteral("650001234"));
+        scDateEdit1()->setMaskedText(QStringLiteral("28/02/2026"));
+        scTimeEdit1()->setMaskedText(QStringLiteral("13:45:30"));
+        clcNeedDes()->setValue(QStringLiteral("IPD1"));
+        rbClinic('E')->setChecked(true);
+        Typing::type(mmEvent(), QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
+        Typing::type(mmProblem_solving(), QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
     }
 
     int reportCount() { return TestDb::scalar("select count(*) from risk_report").toInt(); }
@@ -87,9 +132,7 @@ private slots:
         AppFixture::loginAsErNurse();
         TestDb::configure(*frmDataModule->TavrikConnect);
         AppFixture::onProgramConnection(QStringLiteral("set time_zone = '+00:00'"));
-        window = new TfrmWriteRisk();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        openWindow();
     }
 
     void cleanup()
@@ -111,6 +154,10 @@ private slots:
         QTest::newRow("half-typed date") << "datehalf" << "Input Date Event !!!" << "scDateEdit1";
         QTest::newRow("everything missing: date first") << "all" << "Input Date Event !!!"
                                                        << "scDateEdit1";
+        // A date after the server's today is a typing slip: often the Buddhist-era year.
+        QTest::newRow("tomorrow") << "tomorrow" << "Input Date Event !!!" << "scDateEdit1";
+        QTest::newRow("today in the Buddhist era") << "buddhistYear" << "Input Date Event !!!"
+                                                   << "scDateEdit1";
         QTest::newRow("midnight") << "time" << "Input Time Event !!!" << "scTimeEdit1";
         QTest::newRow("not a real time") << "time2561" << "Input Time Event !!!" << "scTimeEdit1";
         QTest::newRow("no effect") << "effect" << "Data Not Complete" << "";
@@ -128,33 +175,46 @@ private slots:
         QFETCH(QString, focus);
         fillClinicalEntry();
         window->activateWindow();
-        page()->btnSaveRiskReport->setFocus();
+        btnSaveRiskReport()->setFocus();
         if (breakWhat == "date" || breakWhat == "all")
-            page()->scDateEdit1->setMaskedText(MaskedEdit::blankDate());
+            scDateEdit1()->setMaskedText(MaskedEdit::blankDate());
         if (breakWhat == "date31feb")
-            page()->scDateEdit1->setMaskedText("31/02/2026");
+            scDateEdit1()->setMaskedText("31/02/2026");
         if (breakWhat == "datehalf")
-            page()->scDateEdit1->setMaskedText("12/0");
+            scDateEdit1()->setMaskedText("12/0");
+        const QDate today = serverToday();
+        QVERIFY(today.isValid());
+        if (breakWhat == "tomorrow")
+            scDateEdit1()->setDate(today.addDays(1));
+        if (breakWhat == "buddhistYear") {
+            // e.g. 13/12/2569 for 13/12/2026
+            scDateEdit1()->setMaskedText(today.toString(QStringLiteral("dd/MM/"))
+                + QString::number(today.year() + 543));
+            QVERIFY(scDateEdit1()->date());
+        }
         if (breakWhat == "time" || breakWhat == "all")
-            page()->scTimeEdit1->setMaskedText("00:00:00");
+            scTimeEdit1()->setMaskedText("00:00:00");
         if (breakWhat == "time2561")
-            page()->scTimeEdit1->setMaskedText("25:61:00");
+            scTimeEdit1()->setMaskedText("25:61:00");
         if (breakWhat == "effect" || breakWhat == "all")
-            page()->lcbRisk_Effect->setValue(0);
+            lcbRisk_Effect()->setValue(0);
         if (breakWhat == "second" || breakWhat == "all")
-            page()->lcbRisk_second_choice->setValue(0);
+            lcbRisk_second_choice()->setValue(0);
         if (breakWhat == "type" || breakWhat == "all")
-            page()->CbxLavel->setCurrentIndex(0);
+            CbxLavel()->setCurrentIndex(0);
         if (breakWhat == "hn8")
-            page()->edtHN->setText("65000123");
+            edtHN()->setText("65000123");
         if (breakWhat == "hn10" || breakWhat == "all")
-            page()->edtHN->setText("6500012345");
+            edtHN()->setText("6500012345");
         if (breakWhat == "des" || breakWhat == "all")
-            page()->clcNeedDes->setItemIndex(-1);
-        const QString dateBefore = page()->scDateEdit1->maskedText();
-        const QString hnBefore = page()->edtHN->text();
+            clcNeedDes()->setItemIndex(-1);
+        const QString dateBefore = scDateEdit1()->maskedText();
+        const QString timeBefore = scTimeEdit1()->maskedText();
+        const QString hnBefore = edtHN()->text();
+        const int desBefore = clcNeedDes()->itemIndex();
+        const int topicBefore = lcbRisk_second_choice()->value().toInt();
 
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
 
         const QList<ScriptedDialogs::Shown> shown = dialogs->take();
         QCOMPARE(shown.size(), 1);
@@ -166,21 +226,76 @@ private slots:
         }
         QCOMPARE(reportCount(), 0);
         // Nothing the user typed is touched.
-        QCOMPARE(page()->scDateEdit1->maskedText(), dateBefore);
-        QCOMPARE(page()->edtHN->text(), hnBefore);
-        QVERIFY(!page()->mmEvent->toPlainText().isEmpty());
+        QCOMPARE(scDateEdit1()->maskedText(), dateBefore);
+        QCOMPARE(scTimeEdit1()->maskedText(), timeBefore);
+        QCOMPARE(edtHN()->text(), hnBefore);
+        QCOMPARE(clcNeedDes()->itemIndex(), desBefore);
+        QCOMPARE(lcbRisk_second_choice()->value().toInt(), topicBefore);
+        QCOMPARE(mmEvent()->toPlainText(),
+            QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
+        QCOMPARE(mmProblem_solving()->toPlainText(), QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
+        QVERIFY(btnSaveRiskReport()->isEnabled());
+    }
+
+    // The server's today is the last day a report may be about.
+    void eventOnTheServersTodaySaves()
+    {
+        fillClinicalEntry();
+        const QDate today = serverToday();
+        QVERIFY(today.isValid());
+        scDateEdit1()->setDate(today);
+        dialogs->answer(true);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
+        QCOMPARE(reportCount(), 1);
+        QCOMPARE(lastReport()["event_date"].toDate(), today);
+    }
+
+    // Who wrote the report and for which department comes from the login, not from what the
+    // window's user-info labels happen to show.
+    void reportCarriesTheSessionNotTheLabels_data()
+    {
+        QTest::addColumn<QString>("cid");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("emergency nurse") << "1100000000013" << "ER";
+        QTest::newRow("ward nurse") << "1100000000017" << "IPD1";
+        QTest::newRow("risk manager") << "1100000000011" << "RM";
+        QTest::newRow("staff without a department") << "1100000000014" << "User";
+    }
+
+    void reportCarriesTheSessionNotTheLabels()
+    {
+        QFETCH(QString, cid);
+        QFETCH(QString, role);
+        AppFixture::login(cid, QStringLiteral("ผู้ เขียน"), QStringLiteral("พยาบาล"), role);
+        openWindow();
+        QCOMPARE(child<QLabel>(window, "lblCid")->text(), cid);
+        QCOMPARE(child<QLabel>(window, "lblLevelRM")->text(), role);
+        fillClinicalEntry();
+        // Changed by hand (or by anything else) after the window showed them.
+        child<QLabel>(window, "lblCid")->setText(QStringLiteral("9999999999999"));
+        child<QLabel>(window, "lblFullname")->setText(QStringLiteral("คน อื่น"));
+        child<QLabel>(window, "lblLevelRM")->setText(QStringLiteral("IT"));
+
+        dialogs->answer(true);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
+
+        QCOMPARE(reportCount(), 1);
+        QCOMPARE(TestDb::scalar("select cid from risk_report").toString(), cid);
+        QCOMPARE(TestDb::scalar("select department from risk_report").toString(), role);
     }
 
     void fullSaveWritesTheRowExactly()
     {
         fillClinicalEntry();
-        const QString serial = page()->lblSerial->text();
-        const QString thaiDate = page()->lblThaidate->text();
+        const QString serial = lblSerial()->text();
+        const QString thaiDate = lblThaidate()->text();
         // The next serial is taken after the save; make it differ from this one.
         AppFixture::onProgramConnection(QStringLiteral("set time_zone = '+09:00'"));
         dialogs->answer(true);
 
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
 
         const QList<ScriptedDialogs::Shown> shown = dialogs->take();
         QCOMPARE(shown.size(), 2);
@@ -216,23 +331,23 @@ private slots:
         QCOMPARE(row["des_appove"].toString(), QStringLiteral("N"));
 
         // A new serial, and the entry is cleared for the next report.
-        QVERIFY(page()->lblSerial->text() != serial);
-        QCOMPARE(page()->scDateEdit1->maskedText(), MaskedEdit::blankDate());
-        QCOMPARE(page()->scTimeEdit1->maskedText(), QStringLiteral("00:00:00"));
-        QCOMPARE(page()->mmEvent->toPlainText(), QString());
-        QCOMPARE(page()->edtHN->text(), QString());
-        QVERIFY(page()->rbClinic[4]->isChecked()); // the level stays for the next report
+        QVERIFY(lblSerial()->text() != serial);
+        QCOMPARE(scDateEdit1()->maskedText(), MaskedEdit::blankDate());
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("00:00:00"));
+        QCOMPARE(mmEvent()->toPlainText(), QString());
+        QCOMPARE(edtHN()->text(), QString());
+        QVERIFY(rbClinic('E')->isChecked()); // the level stays for the next report
     }
 
     void nonClinicalReport()
     {
         chooseTopic(QStringLiteral("อุปกรณ์"), 3); // public, no HN, no related department
-        page()->scDateEdit1->setMaskedText(QStringLiteral("01/12/2026"));
-        page()->scTimeEdit1->setMaskedText(QStringLiteral("08:00:01"));
-        page()->rbNon[2]->setChecked(true);
-        page()->rbClinic[8]->setChecked(true); // the unused scale is not looked at
+        scDateEdit1()->setMaskedText(QStringLiteral("01/12/2026"));
+        scTimeEdit1()->setMaskedText(QStringLiteral("08:00:01"));
+        rbNon(3)->setChecked(true);
+        rbClinic('I')->setChecked(true); // the unused scale is not looked at
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
         const QVariantMap row = lastReport();
         QCOMPARE(row["clinic_choice"].toString(), QStringLiteral("NON CLINIC"));
@@ -247,11 +362,11 @@ private slots:
     void disease_specificTextOfAClinicalReport()
     {
         chooseTopic(QStringLiteral("ติดเชื้อ"), 5);
-        Typing::type(page()->edtHN, QStringLiteral("HN-000042"));
-        page()->scDateEdit1->setMaskedText(QStringLiteral("01/12/2026"));
-        page()->scTimeEdit1->setMaskedText(QStringLiteral("08:00:01"));
+        Typing::type(edtHN(), QStringLiteral("HN-000042"));
+        scDateEdit1()->setMaskedText(QStringLiteral("01/12/2026"));
+        scTimeEdit1()->setMaskedText(QStringLiteral("08:00:01"));
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         dialogs->take();
         const QVariantMap row = lastReport();
         QCOMPARE(row["risk_clinic"].toString(), QStringLiteral("Sepsis"));
@@ -260,22 +375,22 @@ private slots:
 
     void multiEntryKeepsTheEntry()
     {
-        page()->cbLock->click();
+        cbLock()->click();
         dialogs->take();
         fillClinicalEntry();
-        const QString first = page()->lblSerial->text();
+        const QString first = lblSerial()->text();
         AppFixture::onProgramConnection(QStringLiteral("set time_zone = '+09:00'"));
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         dialogs->take();
-        QCOMPARE(page()->edtHN->text(), QStringLiteral("650001234"));
-        QCOMPARE(page()->scTimeEdit1->maskedText(), QStringLiteral("13:45:30"));
-        QVERIFY(page()->btnSaveRiskReport->isEnabled());
-        const QString second = page()->lblSerial->text();
+        QCOMPARE(edtHN()->text(), QStringLiteral("650001234"));
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("13:45:30"));
+        QVERIFY(btnSaveRiskReport()->isEnabled());
+        const QString second = lblSerial()->text();
         QVERIFY(second != first);
 
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         dialogs->take();
         QCOMPARE(reportCount(), 2);
         QCOMPARE(TestDb::scalar("select count(distinct serial) from risk_report").toInt(), 2);
@@ -288,45 +403,45 @@ private slots:
     void cancelKeepsEverything()
     {
         fillClinicalEntry();
-        const QString serial = page()->lblSerial->text();
+        const QString serial = lblSerial()->text();
         dialogs->answer(false);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         const QList<ScriptedDialogs::Shown> shown = dialogs->take();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, QStringLiteral("pick"));
         QCOMPARE(reportCount(), 0);
-        QCOMPARE(page()->lblSerial->text(), serial);
-        QCOMPARE(page()->edtHN->text(), QStringLiteral("650001234"));
-        QCOMPARE(page()->scDateEdit1->maskedText(), QStringLiteral("28/02/2026"));
-        QVERIFY(!page()->mmEvent->toPlainText().isEmpty());
-        QVERIFY(page()->btnSaveRiskReport->isEnabled());
+        QCOMPARE(lblSerial()->text(), serial);
+        QCOMPARE(edtHN()->text(), QStringLiteral("650001234"));
+        QCOMPARE(scDateEdit1()->maskedText(), QStringLiteral("28/02/2026"));
+        QVERIFY(!mmEvent()->toPlainText().isEmpty());
+        QVERIFY(btnSaveRiskReport()->isEnabled());
     }
 
     void failingInsertKeepsTheEntry()
     {
         fillClinicalEntry();
-        const QString serial = page()->lblSerial->text();
+        const QString serial = lblSerial()->text();
         // A database user that may read but not insert.
         TestDb::configure(*frmDataModule->TavrikConnect, true);
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         const QList<ScriptedDialogs::Shown> shown = dialogs->take();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].kind, QStringLiteral("error"));
         QVERIFY2(shown[1].text.contains(QStringLiteral("INSERT command denied")),
             qPrintable(shown[1].text));
         QCOMPARE(reportCount(), 0);
-        QCOMPARE(page()->lblSerial->text(), serial);
-        QCOMPARE(page()->edtHN->text(), QStringLiteral("650001234"));
-        QCOMPARE(page()->scTimeEdit1->maskedText(), QStringLiteral("13:45:30"));
-        QCOMPARE(page()->clcNeedDes->value().toString(), QStringLiteral("IPD1"));
-        QCOMPARE(page()->mmProblem_solving->toPlainText(),
+        QCOMPARE(lblSerial()->text(), serial);
+        QCOMPARE(edtHN()->text(), QStringLiteral("650001234"));
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("13:45:30"));
+        QCOMPARE(clcNeedDes()->value().toString(), QStringLiteral("IPD1"));
+        QCOMPARE(mmProblem_solving()->toPlainText(),
             QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
 
         // Once the cause is fixed, the same entry saves.
         TestDb::configure(*frmDataModule->TavrikConnect);
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
         QCOMPARE(reportCount(), 1);
     }
@@ -336,17 +451,17 @@ private slots:
         fillClinicalEntry();
         // Another report already carries this serial; it must not count as this one's success.
         TestDb::exec(QString("insert into risk_report (serial, cid) values ('%1', '0')")
-                         .arg(page()->lblSerial->text()));
+                         .arg(lblSerial()->text()));
         // Make the new row unreadable by its serial: a BEFORE INSERT trigger changes it.
         TestDb::exec("create trigger rename_serial before insert on risk_report for each row "
                      "set new.serial = concat('X', new.serial)");
         dialogs->answer(true);
-        QTest::mouseClick(page()->btnSaveRiskReport, Qt::LeftButton);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         TestDb::exec("drop trigger rename_serial");
         const QList<ScriptedDialogs::Shown> shown = dialogs->take();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].kind, QStringLiteral("error"));
-        QVERIFY(!page()->mmEvent->toPlainText().isEmpty());
+        QVERIFY(!mmEvent()->toPlainText().isEmpty());
     }
 };
 

@@ -1,12 +1,13 @@
 // The topic search window: what it finds for whom, the new-kind mode, and carrying a topic
 // into the entry page of the window that opened it.
 #include "core/Globals.h"
+#include "data/Query.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
-#include "reporting/WritePage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
+#include "ui/Controls.h"
 #include "ui/Typing.h"
 #include "widgets/DataGrid.h"
 #include "widgets/KeyLineEdit.h"
@@ -27,11 +28,23 @@ class TestSearch : public QObject {
     QPointer<TfrmWriteRisk> window;
     QPointer<TfrmSearch> search;
 
-    WritePage* page() { return window->writePage; }
+    // The controls of the entry page (of `window`, or of another risk window) and of the search,
+    // found by the names the windows give them.
+    template <typename T>
+    T* onPage(const char* name, QObject* riskWindow = nullptr)
+    {
+        return child<T>(riskWindow ? riskWindow : window.data(), name);
+    }
+    KeyLineEdit* txtSearch() { return child<KeyLineEdit>(search, "txtSearch"); }
+    DataGrid* cxGrid1() { return child<DataGrid>(search, "cxGrid1"); }
+    QCheckBox* cbDetail() { return child<QCheckBox>(search, "cbDetail"); }
+    KeyLineEdit* edtDetail() { return child<KeyLineEdit>(search, "edtDetail"); }
+    QPushButton* btnSave() { return child<QPushButton>(search, "btnSave"); }
+    Query* found() { return child<Query>(search, "Query"); }
 
     void openSearch()
     {
-        QTest::mouseClick(page()->btnHelper, Qt::LeftButton);
+        QTest::mouseClick(onPage<QPushButton>("btnHelper"), Qt::LeftButton);
         search = frmSearch;
         QVERIFY(search);
         QVERIFY(QTest::qWaitForWindowExposed(search));
@@ -40,21 +53,21 @@ class TestSearch : public QObject {
     QStringList shownTopics()
     {
         QStringList topics;
-        for (int r = 0; r < search->cxGrid1->rowCount(); ++r)
-            topics << search->cxGrid1->cellText(r, QStringLiteral("cxGrid1DBTableView1detail"));
+        for (int r = 0; r < cxGrid1()->rowCount(); ++r)
+            topics << cxGrid1()->cellText(r, QStringLiteral("cxGrid1DBTableView1detail"));
         return topics;
     }
 
     // Searches the text and clicks the row showing the topic.
     void choose(const QString& text, const QString& topic)
     {
-        search->txtSearch->clear();
-        Typing::type(search->txtSearch, text);
+        txtSearch()->clear();
+        Typing::type(txtSearch(), text);
         const int row = shownTopics().indexOf(topic);
         QVERIFY2(row >= 0, qPrintable(topic));
-        search->cxGrid1->clickCell(row, QStringLiteral("cxGrid1DBTableView1detail"));
-        QCOMPARE(search->edtDetail->text(), topic);
-        QVERIFY(search->btnSave->isEnabled());
+        cxGrid1()->clickCell(row, QStringLiteral("cxGrid1DBTableView1detail"));
+        QCOMPARE(edtDetail()->text(), topic);
+        QVERIFY(btnSave()->isEnabled());
     }
 
 private slots:
@@ -80,18 +93,18 @@ private slots:
 
     void searchRunsOnTheTextAfterTheKey()
     {
-        QCOMPARE(search->query->recordCount(), 0); // opened with empty patterns
-        Typing::type(search->txtSearch, QStringLiteral("ยา"));
+        QCOMPARE(found()->recordCount(), 0); // opened with empty patterns
+        Typing::type(txtSearch(), QStringLiteral("ยา"));
         // Two characters are enough, counted after the key.
         QCOMPARE(shownTopics(), QStringList { QStringLiteral("ให้ยาผิดชนิด") });
-        QTest::keyClick(search->txtSearch, Qt::Key_Backspace);
+        QTest::keyClick(txtSearch(), Qt::Key_Backspace);
         // Below two characters the grid keeps its last result.
         QCOMPARE(shownTopics(), QStringList { QStringLiteral("ให้ยาผิดชนิด") });
-        search->txtSearch->clear();
-        Typing::type(search->txtSearch, QStringLiteral("ชำรุด")); // matches at the end
+        txtSearch()->clear();
+        Typing::type(txtSearch(), QStringLiteral("ชำรุด")); // matches at the end
         QCOMPARE(shownTopics(), QStringList { QStringLiteral("อุปกรณ์การแพทย์ชำรุด") });
-        search->txtSearch->clear();
-        Typing::type(search->txtSearch, QStringLiteral("หกล้ม")); // in the middle
+        txtSearch()->clear();
+        Typing::type(txtSearch(), QStringLiteral("หกล้ม")); // in the middle
         QCOMPARE(shownTopics(), QStringList { QStringLiteral("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน") });
     }
 
@@ -102,8 +115,8 @@ private slots:
                                         "risk_effect_id, clinic, risk_department) values "
                                         "('เครื่องมือเสีย %1  (GLOBAL)', 3, 3, 'NON CLINIC', 'GLOBAL')")
                              .arg(i));
-        Typing::type(search->txtSearch, QStringLiteral("เครื่องมือ"));
-        QCOMPARE(search->cxGrid1->rowCount(), 30);
+        Typing::type(txtSearch(), QStringLiteral("เครื่องมือ"));
+        QCOMPARE(cxGrid1()->rowCount(), 30);
     }
 
     void whatEachRoleFinds_data()
@@ -130,24 +143,25 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QStringList, topics);
         QFETCH(QStringList, kinds);
-        rmLevel = role;
+        AppFixture::login(QStringLiteral("1100000000099"), QStringLiteral("ผู้ ค้นหา"),
+            QStringLiteral("พยาบาล"), role);
         // The search text is a LIKE pattern as typed: "%%" finds every topic the role may use.
-        Typing::type(search->txtSearch, QStringLiteral("%%"));
-        QCOMPARE(search->query->recordCount(), topics.size());
+        Typing::type(txtSearch(), QStringLiteral("%%"));
+        QCOMPARE(found()->recordCount(), topics.size());
         // Sort by the key so the order does not depend on the server's.
         QMap<int, int> byKey;
-        for (int r = 0; r < search->cxGrid1->rowCount(); ++r)
-            byKey.insert(search->query->value(search->cxGrid1->sourceRow(r),
+        for (int r = 0; r < cxGrid1()->rowCount(); ++r)
+            byKey.insert(found()->value(cxGrid1()->sourceRow(r),
                                           QStringLiteral("risk_second_choice_id"))
                              .toInt(),
                 r);
         QStringList gotTopics, gotKinds;
         for (int r : std::as_const(byKey)) {
-            gotTopics << search->cxGrid1->cellText(r, QStringLiteral("cxGrid1DBTableView1detail"));
+            gotTopics << cxGrid1()->cellText(r, QStringLiteral("cxGrid1DBTableView1detail"));
             const QString kind
-                = search->cxGrid1->cellText(r, QStringLiteral("cxGrid1DBTableView1Column2"));
+                = cxGrid1()->cellText(r, QStringLiteral("cxGrid1DBTableView1Column2"));
             gotKinds << kind;
-            QCOMPARE(search->cxGrid1->cellHasPicture(r, QStringLiteral("cxGrid1DBTableView1Column2")),
+            QCOMPARE(cxGrid1()->cellHasPicture(r, QStringLiteral("cxGrid1DBTableView1Column2")),
                 !kind.isEmpty());
         }
         QCOMPARE(gotTopics, topics);
@@ -161,7 +175,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("nonClinicalPage");
         QTest::addColumn<int>("main");
-        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("secondId");
         QTest::addColumn<int>("effect");
         QTest::addColumn<bool>("hn");
         QTest::addColumn<bool>("des");
@@ -191,71 +205,106 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, nonClinicalPage);
         QFETCH(int, main);
-        QFETCH(int, second);
+        QFETCH(int, secondId);
         QFETCH(int, effect);
         QFETCH(bool, hn);
         QFETCH(bool, des);
         QFETCH(QString, desValue);
         QFETCH(QString, riskClinic);
 
-        page()->edtHN->setText(QStringLiteral("leftover"));
+        auto* edtHN = onPage<QLineEdit>("edtHN");
+        auto* clcNeedDes = onPage<LookupComboBox>("clcNeedDes");
+        auto* second = onPage<LookupComboBox>("lcbRisk_second_choice");
+        edtHN->setText(QStringLiteral("leftover"));
         choose(text, topic);
-        QTest::mouseClick(search->btnSave, Qt::LeftButton);
+        QTest::mouseClick(btnSave(), Qt::LeftButton);
         QTRY_VERIFY(!search);
 
-        QCOMPARE(page()->CbxLavel->currentIndex(), type);
-        QCOMPARE(page()->PageLavel->currentWidget(),
-            nonClinicalPage ? page()->PageNonCLINICAL : page()->PageCLINICAL);
-        QCOMPARE(page()->lcbRisk_main_choice->value().toInt(), main);
-        QCOMPARE(page()->lcbRisk_second_choice->value().toInt(), second);
-        QCOMPARE(page()->lcbRisk_second_choice->displayText(), topic);
-        QCOMPARE(page()->lcbRisk_Effect->value().toInt(), effect);
-        QCOMPARE(page()->edtHN->text(), QString());
-        QCOMPARE(page()->edtHN->isEnabled(), hn);
-        QCOMPARE(page()->lblAlret->text(), hn ? QStringLiteral("[ กรุณาใส่ HN 9 หลัก ]") : QString());
-        QCOMPARE(page()->edtHN->palette().color(QPalette::Base),
+        QCOMPARE(onPage<QComboBox>("CbxLavel")->currentIndex(), type);
+        QCOMPARE(onPage<QStackedWidget>("PageLavel")->currentWidget()->objectName(),
+            nonClinicalPage ? QStringLiteral("PageNonCLINICAL") : QStringLiteral("PageCLINICAL"));
+        QCOMPARE(onPage<LookupComboBox>("lcbRisk_main_choice")->value().toInt(), main);
+        QCOMPARE(second->value().toInt(), secondId);
+        QCOMPARE(second->displayText(), topic);
+        QCOMPARE(onPage<LookupComboBox>("lcbRisk_Effect")->value().toInt(), effect);
+        QCOMPARE(edtHN->text(), QString());
+        QCOMPARE(edtHN->isEnabled(), hn);
+        QCOMPARE(onPage<QLabel>("lblAlret")->text(),
+            hn ? QStringLiteral("[ กรุณาใส่ HN 9 หลัก ]") : QString());
+        QCOMPARE(edtHN->palette().color(QPalette::Base),
             QApplication::palette().color(hn ? QPalette::Base : QPalette::Midlight));
-        QCOMPARE(page()->clcNeedDes->isEnabled(), des);
+        QCOMPARE(clcNeedDes->isEnabled(), des);
         if (des)
-            QCOMPARE(page()->clcNeedDes->itemIndex(), -1); // the user must name it
+            QCOMPARE(clcNeedDes->itemIndex(), -1); // the user must name it
         if (!desValue.isEmpty()) {
-            QCOMPARE(page()->clcNeedDes->value().toString(), desValue);
-            QCOMPARE(page()->clcNeedDes->displayText(), QStringLiteral("หอผู้ป่วยใน 1"));
+            QCOMPARE(clcNeedDes->value().toString(), desValue);
+            QCOMPARE(clcNeedDes->displayText(), QStringLiteral("หอผู้ป่วยใน 1"));
         }
-        QCOMPARE(page()->edtRisk_Clinic_Spacial->text(), riskClinic);
-        QVERIFY(page()->btnSaveRiskReport->isEnabled());
+        QCOMPARE(onPage<QLineEdit>("edtRisk_Clinic_Spacial")->text(), riskClinic);
+        QVERIFY(onPage<QPushButton>("btnSaveRiskReport")->isEnabled());
+    }
+
+    // The search hands the chosen topic over once, after it has closed, and touches nothing
+    // of the page itself.
+    void handsTheTopicOverAfterClosing()
+    {
+        QList<TopicChoice> handed;
+        bool visibleWhenHanded = true;
+        connect(search, &TfrmSearch::topicChosen, this, [&](const TopicChoice& topic) {
+            handed << topic;
+            visibleWhenHanded = search && search->isVisible();
+        });
+        choose(QStringLiteral("ยาผิด"), QStringLiteral("ให้ยาผิดชนิด"));
+        QTest::mouseClick(btnSave(), Qt::LeftButton);
+        QTRY_VERIFY(!search);
+
+        QCOMPARE(handed.size(), 1);
+        QVERIFY(!visibleWhenHanded);
+        const TopicChoice& t = handed.first();
+        QCOMPARE(t.clinic, QStringLiteral("CLINIC"));
+        QCOMPARE(t.mainChoice, 1);
+        QCOMPARE(t.secondChoiceId, 2);
+        QCOMPARE(t.effectId, 1);
+        QVERIFY(t.needHn);
+        QVERIFY(t.needDes);
+        QVERIFY(t.publicTopic);
+        QCOMPARE(t.publicDep, QStringLiteral("ER"));
+        QCOMPARE(t.riskClinic, QString());
     }
 
     void newKindModeCarriesNothing()
     {
-        Typing::type(search->txtSearch, QStringLiteral("ยาผิด"));
-        search->cxGrid1->clickCell(0, QStringLiteral("cxGrid1DBTableView1detail"));
-        search->cbDetail->click();
-        QVERIFY(search->edtDetail->isEnabled());
-        QCOMPARE(search->edtDetail->text(), QString());
-        QVERIFY(!search->btnSave->isEnabled());
+        Typing::type(txtSearch(), QStringLiteral("ยาผิด"));
+        cxGrid1()->clickCell(0, QStringLiteral("cxGrid1DBTableView1detail"));
+        cbDetail()->click();
+        QVERIFY(edtDetail()->isEnabled());
+        QCOMPARE(edtDetail()->text(), QString());
+        QVERIFY(!btnSave()->isEnabled());
 
-        Typing::type(search->edtDetail, QStringLiteral("เรื่องใหม่"));
-        QVERIFY(search->btnSave->isEnabled()); // the search text has at least four characters
+        Typing::type(edtDetail(), QStringLiteral("เรื่องใหม่"));
+        QVERIFY(btnSave()->isEnabled()); // the search text has at least four characters
 
-        search->txtSearch->setText(QStringLiteral("ยา"));
-        Typing::type(search->edtDetail, QStringLiteral("x"));
-        QVERIFY(!search->btnSave->isEnabled());
+        txtSearch()->setText(QStringLiteral("ยา"));
+        Typing::type(edtDetail(), QStringLiteral("x"));
+        QVERIFY(!btnSave()->isEnabled());
 
         // A key in the search field leaves the mode.
-        Typing::type(search->txtSearch, QStringLiteral("ผ"));
-        QVERIFY(!search->cbDetail->isChecked());
-        QVERIFY(!search->edtDetail->isEnabled());
-        QCOMPARE(search->edtDetail->text(), QString());
+        Typing::type(txtSearch(), QStringLiteral("ผ"));
+        QVERIFY(!cbDetail()->isChecked());
+        QVERIFY(!edtDetail()->isEnabled());
+        QCOMPARE(edtDetail()->text(), QString());
 
-        search->cbDetail->click();
-        search->txtSearch->setText(QStringLiteral("ยาผิดชนิด"));
-        Typing::type(search->edtDetail, QStringLiteral("ใหม่"));
-        QTest::mouseClick(search->btnSave, Qt::LeftButton);
+        cbDetail()->click();
+        txtSearch()->setText(QStringLiteral("ยาผิดชนิด"));
+        Typing::type(edtDetail(), QStringLiteral("ใหม่"));
+        int handed = 0;
+        connect(search, &TfrmSearch::topicChosen, this, [&handed] { ++handed; });
+        QTest::mouseClick(btnSave(), Qt::LeftButton);
         QTRY_VERIFY(!search);
-        QCOMPARE(page()->CbxLavel->currentIndex(), 0);
-        QCOMPARE(page()->lcbRisk_second_choice->value().toInt(), 0);
-        QVERIFY(!page()->btnSaveRiskReport->isEnabled());
+        QCOMPARE(handed, 0);
+        QCOMPARE(onPage<QComboBox>("CbxLavel")->currentIndex(), 0);
+        QCOMPARE(onPage<LookupComboBox>("lcbRisk_second_choice")->value().toInt(), 0);
+        QVERIFY(!onPage<QPushButton>("btnSaveRiskReport")->isEnabled());
     }
 
     void actsOnTheWindowThatOpenedIt()
@@ -266,11 +315,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(newer));
 
         choose(QStringLiteral("หกล้ม"), QStringLiteral("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน"));
-        QTest::mouseClick(search->btnSave, Qt::LeftButton);
+        QTest::mouseClick(btnSave(), Qt::LeftButton);
         QTRY_VERIFY(!search);
-        QCOMPARE(page()->lcbRisk_second_choice->value().toInt(), 1);
-        QCOMPARE(newer->writePage->lcbRisk_second_choice->value().toInt(), 0);
-        QVERIFY(!newer->writePage->btnSaveRiskReport->isEnabled());
+        QCOMPARE(onPage<LookupComboBox>("lcbRisk_second_choice")->value().toInt(), 1);
+        QCOMPARE(onPage<LookupComboBox>("lcbRisk_second_choice", newer)->value().toInt(), 0);
+        QVERIFY(!onPage<QPushButton>("btnSaveRiskReport", newer)->isEnabled());
 
         // Closing a risk window closes its search with it: nothing acts on a closed window.
         openSearch();

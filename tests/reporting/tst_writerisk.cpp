@@ -2,13 +2,16 @@
 // multi-entry switch and the task items.
 #include "core/Globals.h"
 #include "data/DateFormat.h"
+#include "data/Query.h"
 #include "data/ThaiDate.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "reporting/TopicChoice.h"
 #include "reporting/WritePage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
+#include "ui/Controls.h"
 #include "ui/Typing.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
@@ -30,7 +33,39 @@ class TestWriteRisk : public QObject {
     ScriptedDialogs* dialogs = nullptr;
     QPointer<TfrmWriteRisk> window;
 
-    WritePage* page() { return window->writePage; }
+    // The window's controls, found by the names the window gives them.
+    template <typename T>
+    T* on(const QString& name)
+    {
+        return child<T>(window, name);
+    }
+    QLabel* lblSerial() { return on<QLabel>("lblSerial"); }
+    MaskedEdit* scDateEdit1() { return on<MaskedEdit>("scDateEdit1"); }
+    MaskedEdit* scTimeEdit1() { return on<MaskedEdit>("scTimeEdit1"); }
+    QPlainTextEdit* mmEvent() { return on<QPlainTextEdit>("mmEvent"); }
+    QRadioButton* rbClinic(char letter)
+    {
+        return on<QRadioButton>(QStringLiteral("rbClinic") + QLatin1Char(letter));
+    }
+    QRadioButton* rbNon(int level) { return on<QRadioButton>("rbNon" + QString::number(level)); }
+    QCheckBox* cbLock() { return on<QCheckBox>("cbLock"); }
+    QLabel* Image5() { return on<QLabel>("Image5"); }
+
+    // Whether `owner` is `object` or one of its parents: deleting the owner deletes the object.
+    static bool ownedBy(const QObject* object, const QObject* owner)
+    {
+        for (const QObject* o = object; o; o = o->parent()) {
+            if (o == owner)
+                return true;
+        }
+        return false;
+    }
+
+    // The objectName of the page the window shows.
+    QString shownPage()
+    {
+        return on<QStackedWidget>("RiskPageList")->currentWidget()->objectName();
+    }
 
     // Server time of the program's session, as the serial shows it.
     static QDateTime serialMoment(const QString& serial)
@@ -64,107 +99,125 @@ private slots:
     void showFillsUserInfoSerialAndLookups()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("ระบบความเสี่ยง"));
-        QCOMPARE(window->lblCid->text(), QStringLiteral("1100000000014"));
-        QCOMPARE(window->lblFullname->text(), QStringLiteral("มานะ ขยันยิ่ง"));
-        QCOMPARE(window->lblPosition->text(), QStringLiteral("ผู้ช่วยเหลือคนไข้"));
-        QCOMPARE(window->lblLevelRM->text(), QStringLiteral("User"));
-        QCOMPARE(window->RiskPageList->currentWidget(), page());
+        QCOMPARE(on<QLabel>("lblCid")->text(), QStringLiteral("1100000000014"));
+        QCOMPARE(on<QLabel>("lblFullname")->text(), QStringLiteral("มานะ ขยันยิ่ง"));
+        QCOMPARE(on<QLabel>("lblPosition")->text(), QStringLiteral("ผู้ช่วยเหลือคนไข้"));
+        QCOMPARE(on<QLabel>("lblLevelRM")->text(), QStringLiteral("User"));
+        QCOMPARE(shownPage(), QStringLiteral("WritePage"));
 
-        const QString serial = page()->lblSerial->text();
+        const QString serial = lblSerial()->text();
         QVERIFY2(QRegularExpression("^\\d{14}$").match(serial).hasMatch(), qPrintable(serial));
         const QDateTime serverNow = QDateTime::currentDateTimeUtc().addSecs(5 * 3600);
         const QDateTime shown = serialMoment(serial);
         QVERIFY2(qAbs(shown.secsTo(QDateTime(serverNow.date(), serverNow.time()))) <= 5,
             qPrintable(serial));
-        QCOMPARE(page()->lblThaidate->text(),
+        QCOMPARE(on<QLabel>("lblThaidate")->text(),
             FormatThaiDate(QStringLiteral("dd mmmm eeee"), shown));
-        QVERIFY(page()->lblThaidate->text().contains(QString::number(shown.date().year() + 543)));
+        QVERIFY(on<QLabel>("lblThaidate")->text().contains(
+            QString::number(shown.date().year() + 543)));
 
         // Lookups are open; the controls the search fills start disabled.
-        QCOMPARE(window->QRisk_main_choice->recordCount(), 3);
-        QCOMPARE(window->QRisk_Effect->recordCount(), 3);
-        QCOMPARE(window->QRisk_second_choice->recordCount(), 8);
-        QVERIFY(!window->QDepartment->isOpen());
-        for (QWidget* w : std::initializer_list<QWidget*> { page()->btnSaveRiskReport,
-                 page()->edtHN, page()->CbxLavel, page()->lcbRisk_main_choice,
-                 page()->lcbRisk_second_choice, page()->lcbRisk_Effect, page()->clcNeedDes,
-                 page()->edtRisk_Clinic_Spacial })
-            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(page()->scDateEdit1->maskedText(), QStringLiteral("  /  /    "));
-        QCOMPARE(page()->scTimeEdit1->maskedText(), QStringLiteral("00:00:00"));
-        QVERIFY(page()->rbClinic[0]->isChecked());
-        QVERIFY(page()->rbNon[0]->isChecked());
+        QCOMPARE(window->lookups().mainChoice->recordCount(), 3);
+        QCOMPARE(window->lookups().effect->recordCount(), 3);
+        QCOMPARE(window->lookups().secondChoice->recordCount(), 8);
+        QVERIFY(!window->lookups().department->isOpen());
+        for (const char* name :
+            { "btnSaveRiskReport", "edtHN", "CbxLavel", "lcbRisk_main_choice",
+                "lcbRisk_second_choice", "lcbRisk_Effect", "clcNeedDes", "edtRisk_Clinic_Spacial" })
+            QVERIFY2(!on<QWidget>(name)->isEnabled(), name);
+        QCOMPARE(scDateEdit1()->maskedText(), QStringLiteral("  /  /    "));
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("00:00:00"));
+        QVERIFY(rbClinic('A')->isChecked());
+        QVERIFY(rbNon(1)->isChecked());
     }
 
     void writeTaskItemRenewsSerialAndKeepsEntry()
     {
-        page()->scDateEdit1->setMaskedText(QStringLiteral("01/12/2026"));
-        Typing::type(page()->mmEvent, QStringLiteral("ผู้ป่วยลื่นล้ม"));
-        window->RiskPageList->setCurrentWidget(window->ViewPage);
-        const QDateTime before = serialMoment(page()->lblSerial->text());
+        scDateEdit1()->setMaskedText(QStringLiteral("01/12/2026"));
+        Typing::type(mmEvent(), QStringLiteral("ผู้ป่วยลื่นล้ม"));
+        QTest::mouseClick(on<TaskItem>("btnViewRisk"), Qt::LeftButton);
+        QCOMPARE(shownPage(), QStringLiteral("ViewPage"));
+        const QDateTime before = serialMoment(lblSerial()->text());
 
         AppFixture::onProgramConnection(QStringLiteral("set time_zone = '+08:00'"));
-        QTest::mouseClick(window->btnAdd, Qt::LeftButton);
+        QTest::mouseClick(on<TaskItem>("btnAdd"), Qt::LeftButton);
 
-        QCOMPARE(window->RiskPageList->currentWidget(), page());
-        const QDateTime after = serialMoment(page()->lblSerial->text());
-        QVERIFY2(qAbs(before.secsTo(after) - 3 * 3600) <= 5, qPrintable(page()->lblSerial->text()));
-        QCOMPARE(page()->scDateEdit1->maskedText(), QStringLiteral("01/12/2026"));
-        QCOMPARE(page()->mmEvent->toPlainText(), QStringLiteral("ผู้ป่วยลื่นล้ม"));
+        QCOMPARE(shownPage(), QStringLiteral("WritePage"));
+        const QDateTime after = serialMoment(lblSerial()->text());
+        QVERIFY2(qAbs(before.secsTo(after) - 3 * 3600) <= 5, qPrintable(lblSerial()->text()));
+        QCOMPARE(scDateEdit1()->maskedText(), QStringLiteral("01/12/2026"));
+        QCOMPARE(mmEvent()->toPlainText(), QStringLiteral("ผู้ป่วยลื่นล้ม"));
     }
 
     void taskItemsSwitchPages()
     {
-        QTest::mouseClick(window->btnViewRisk, Qt::LeftButton);
-        QCOMPARE(window->RiskPageList->currentWidget(), window->ViewPage);
-        QTest::mouseClick(window->btnAddRiskTopic, Qt::LeftButton);
-        QCOMPARE(window->RiskPageList->currentWidget(), window->AddTopicPage);
-        QTest::mouseClick(window->W7TaskItem1, Qt::LeftButton);
-        QCOMPARE(window->RiskPageList->currentWidget(), window->MattrixPage);
+        // A department that keeps its own topics: every task item is offered.
+        AppFixture::loginAsErNurse();
+        delete window;
+        window = new TfrmWriteRisk();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::mouseClick(on<TaskItem>("btnViewRisk"), Qt::LeftButton);
+        QCOMPARE(shownPage(), QStringLiteral("ViewPage"));
+        QTest::mouseClick(on<TaskItem>("btnAddRiskTopic"), Qt::LeftButton);
+        QCOMPARE(shownPage(), QStringLiteral("AddTopicPage"));
+        QTest::mouseClick(on<TaskItem>("W7TaskItem1"), Qt::LeftButton);
+        QCOMPARE(shownPage(), QStringLiteral("MattrixPage"));
     }
 
     void searchButtonResetsEntryAndOpensSearch()
     {
-        page()->scDateEdit1->setMaskedText(QStringLiteral("01/12/2026"));
-        page()->scTimeEdit1->setMaskedText(QStringLiteral("10:30:00"));
-        page()->edtHN->setText(QStringLiteral("650001234"));
-        page()->rbClinic[4]->setChecked(true);
-        page()->rbNon[2]->setChecked(true);
-        Typing::type(page()->mmEvent, QStringLiteral("เหตุการณ์"));
-        Typing::type(page()->mmProblem_solving, QStringLiteral("แก้ไขแล้ว"));
-        const QString serial = page()->lblSerial->text();
+        // A topic chosen earlier made the report savable.
+        TopicChoice earlier;
+        earlier.clinic = QStringLiteral("CLINIC");
+        earlier.mainChoice = 1;
+        earlier.secondChoiceId = 1;
+        earlier.effectId = 1;
+        earlier.needHn = true;
+        window->entryPage()->applyTopic(earlier);
+        QVERIFY(on<QPushButton>("btnSaveRiskReport")->isEnabled());
+        scDateEdit1()->setMaskedText(QStringLiteral("01/12/2026"));
+        scTimeEdit1()->setMaskedText(QStringLiteral("10:30:00"));
+        on<QLineEdit>("edtHN")->setText(QStringLiteral("650001234"));
+        rbClinic('E')->setChecked(true);
+        rbNon(3)->setChecked(true);
+        Typing::type(mmEvent(), QStringLiteral("เหตุการณ์"));
+        Typing::type(on<QPlainTextEdit>("mmProblem_solving"), QStringLiteral("แก้ไขแล้ว"));
+        const QString serial = lblSerial()->text();
 
-        QTest::mouseClick(page()->btnHelper, Qt::LeftButton);
+        QTest::mouseClick(on<QPushButton>("btnHelper"), Qt::LeftButton);
 
-        QCOMPARE(page()->scDateEdit1->maskedText(), QStringLiteral("  /  /    "));
-        QCOMPARE(page()->scTimeEdit1->maskedText(), QStringLiteral("00:00:00"));
-        QCOMPARE(page()->edtHN->text(), QString());
-        QCOMPARE(page()->mmEvent->toPlainText(), QString());
-        QCOMPARE(page()->mmProblem_solving->toPlainText(), QString());
-        QCOMPARE(page()->CbxLavel->currentIndex(), 0);
+        QCOMPARE(scDateEdit1()->maskedText(), QStringLiteral("  /  /    "));
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("00:00:00"));
+        QCOMPARE(on<QLineEdit>("edtHN")->text(), QString());
+        QCOMPARE(mmEvent()->toPlainText(), QString());
+        QCOMPARE(on<QPlainTextEdit>("mmProblem_solving")->toPlainText(), QString());
+        QCOMPARE(on<QComboBox>("CbxLavel")->currentIndex(), 0);
         // Severity choices, the serial and the mode survive a reset.
-        QVERIFY(page()->rbClinic[4]->isChecked());
-        QVERIFY(page()->rbNon[2]->isChecked());
-        QCOMPARE(page()->lblSerial->text(), serial);
+        QVERIFY(rbClinic('E')->isChecked());
+        QVERIFY(rbNon(3)->isChecked());
+        QCOMPARE(lblSerial()->text(), serial);
 
         QVERIFY(frmSearch);
         QVERIFY(frmSearch->isVisible());
-        QCOMPARE(frmSearch->target(), window.data());
-        QVERIFY(!page()->btnSaveRiskReport->isEnabled());
+        // The search belongs to this window: it goes when the window goes.
+        QVERIFY(ownedBy(frmSearch, window));
+        // Nothing to save until a topic comes back from the search.
+        QVERIFY(!on<QPushButton>("btnSaveRiskReport")->isEnabled());
     }
 
     void multiEntrySwitchShowsMessageOnlyWhenTicked()
     {
-        QVERIFY(!page()->Image5->isVisible());
-        QTest::mouseClick(page()->cbLock, Qt::LeftButton);
-        QVERIFY(page()->Image5->isVisible());
+        QVERIFY(!Image5()->isVisible());
+        QTest::mouseClick(cbLock(), Qt::LeftButton);
+        QVERIFY(Image5()->isVisible());
         QCOMPARE(dialogs->takeTexts(),
             QStringList { QStringLiteral("การเปิดใช้งานฟังชั่นนี้ เพื่อการบันทึกข้อมูลความเสี่ยง "
                                          "หลายครั้ง โดยที่ระบบจะไม่ทำการ Clear Form") });
-        QTest::mouseClick(page()->cbLock, Qt::LeftButton);
-        QVERIFY(!page()->Image5->isVisible());
+        QTest::mouseClick(cbLock(), Qt::LeftButton);
+        QVERIFY(!Image5()->isVisible());
         QCOMPARE(dialogs->takeTexts(), QStringList());
-        QTest::mouseClick(page()->cbLock, Qt::LeftButton);
+        QTest::mouseClick(cbLock(), Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts().size(), 1);
     }
 
@@ -178,7 +231,7 @@ private slots:
         const QList<ScriptedDialogs::Shown> shown = dialogs->take();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, QStringLiteral("error"));
-        QCOMPARE(page()->lblSerial->text(), QStringLiteral("-"));
+        QCOMPARE(lblSerial()->text(), QStringLiteral("-"));
         TestDb::configure(*frmDataModule->TavrikConnect);
     }
 };

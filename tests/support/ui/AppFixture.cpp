@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "app/frm_Main.h"
+#include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 
@@ -28,11 +29,12 @@ ScriptedDialogs* start()
 void login(const QString& cid, const QString& fullName, const QString& position,
     const QString& role)
 {
-    frmMainfrom->setPanelText(1, cid);
-    frmMainfrom->setPanelText(2, fullName);
-    frmMainfrom->setPanelText(3, position);
-    frmMainfrom->setPanelText(4, QStringLiteral("RISK [ ") + role + QStringLiteral(" ]"));
-    rmLevel = role;
+    SessionUser user;
+    user.cid = cid;
+    user.fullName = fullName;
+    user.position = position;
+    user.role = role;
+    Session::start(user);
 }
 
 void loginAsErNurse()

@@ -13,14 +13,4 @@ void type(QWidget* widget, const QString& text);
 // Presses Enter in the widget.
 void enter(QWidget* widget);
 
-// Finds a child by objectName or fails the test with the name.
-template <typename T>
-T* find(QObject* root, const QString& name)
-{
-    T* child = root->findChild<T*>(name);
-    if (!child)
-        qFatal("no child named %s", qPrintable(name));
-    return child;
-}
-
 } // namespace Typing
