@@ -17,8 +17,10 @@
 namespace {
 
 // Newest first, so the report just written is at the top.
+// ack_state: whether the department a report named has acknowledged it; empty when it named none.
 const char* const reportSql
-    = "SELECT *\n"
+    = "SELECT *, CASE WHEN COALESCE(risk_report.des_department, '') = '' THEN '' "
+      "ELSE risk_report.des_appove END AS ack_state\n"
       "FROM risk_report\n"
       "LEFT JOIN risk_main_choice on risk_report.risk_main_choice  = risk_main_choice.main_id\n"
       "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
@@ -82,6 +84,19 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     cxGrid2->addColumn(column("cxGrid2DBTableView1detail_1", "detail_1", 220));
     cxGrid2->addColumn(column("cxGrid2DBTableView1detail", "detail", 153));
     cxGrid2->addColumn(column("cxGrid2DBTableView1detail_2", "detail_2", 80));
+    GridColumn ack;
+    ack.name = QStringLiteral("cxGrid2DBTableView1ack_state");
+    ack.caption = QStringLiteral("การรับทราบ");
+    ack.field = QStringLiteral("ack_state");
+    ack.width = 110;
+    ack.kind = GridColumn::PictureText;
+    ack.pictures.insert(QStringLiteral("N"),
+        { Look::icon(QStringLiteral("ack-waiting")), QStringLiteral("รอรับทราบ") });
+    ack.pictures.insert(QStringLiteral("Y"),
+        { Look::icon(QStringLiteral("ack-done")), QStringLiteral("รับทราบแล้ว") });
+    // A site's own values show as they are.
+    ack.unmappedAsText = true;
+    cxGrid2->addColumn(ack);
     cxGrid2->setQuery(QRisk_Report);
     boxLayout->addWidget(cxGrid2);
     box->setFixedHeight(413);

@@ -1,6 +1,7 @@
 #include "frm_WriteRisk.h"
 
 #include "HistoryPage.h"
+#include "InboxPage.h"
 #include "MatrixPage.h"
 #include "TopicPage.h"
 #include "WritePage.h"
@@ -45,10 +46,12 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     ViewPage = new HistoryPage(m_lookups, RiskPageList);
     AddTopicPage = new TopicPage(m_lookups, RiskPageList);
     MattrixPage = new MatrixPage(m_lookups, RiskPageList);
+    m_inboxPage = new InboxPage(RiskPageList);
     RiskPageList->addWidget(writePage);
     RiskPageList->addWidget(ViewPage);
     RiskPageList->addWidget(AddTopicPage);
     RiskPageList->addWidget(MattrixPage);
+    RiskPageList->addWidget(m_inboxPage);
     RiskPageList->setCurrentWidget(writePage);
 
     auto* layout = new QHBoxLayout(this);
@@ -67,6 +70,11 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     handle(btnViewRisk, &TaskItem::clicked, this, &TfrmWriteRisk::btnViewRiskClick);
     handle(btnAddRiskTopic, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddRiskTopicClick);
     handle(W7TaskItem1, &TaskItem::clicked, this, &TfrmWriteRisk::W7TaskItem1Click);
+    handle(btnInbox, &TaskItem::clicked, this, &TfrmWriteRisk::btnInboxClick);
+    // The waiting count stands in the item's caption.
+    connect(m_inboxPage, &InboxPage::waitingChanged, this, [this](int count) {
+        btnInbox->setText(QStringLiteral("รายงานถึงหน่วยงาน (%1)").arg(count));
+    });
 }
 
 QWidget* TfrmWriteRisk::buildTaskPanel()
@@ -131,6 +139,10 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
         QStringLiteral("เพิ่มหัวข้อความเสี่ยงสำหรับผู้รับผิดชอบ"), 9);
     W7TaskItem1 = addItem("W7TaskItem1", "task-matrix", QStringLiteral("Matrix"),
         QStringLiteral("การประเมินผลกระทบ และ โอกาส"), 0);
+    // Shown to a department's account only (FormShow decides).
+    btnInbox = addItem("btnInbox", "task-inbox", QStringLiteral("รายงานถึงหน่วยงาน"),
+        QStringLiteral("รับทราบรายงานที่ส่งถึงหน่วยงาน"), 0);
+    btnInbox->setVisible(false);
     layout->addStretch(1);
     return panel;
 }
@@ -172,6 +184,11 @@ void TfrmWriteRisk::FormShow()
     m_lookups.secondChoice->execute();
 
     btnAddRiskTopic->setEnabled(AddTopicPage->checkAccessAddTopic());
+
+    if (m_inboxPage->isDepartmentAccount()) {
+        btnInbox->setVisible(true);
+        m_inboxPage->load();
+    }
 }
 
 void TfrmWriteRisk::btnAddClick()
@@ -196,4 +213,11 @@ void TfrmWriteRisk::W7TaskItem1Click()
 {
     RiskPageList->setCurrentWidget(MattrixPage);
     MattrixPage->pageShown();
+}
+
+void TfrmWriteRisk::btnInboxClick()
+{
+    RiskPageList->setCurrentWidget(m_inboxPage);
+    m_inboxPage->repaint();
+    m_inboxPage->load();
 }

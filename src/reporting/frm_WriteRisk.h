@@ -8,6 +8,7 @@ class QLabel;
 class QStackedWidget;
 class TaskItem;
 class HistoryPage;
+class InboxPage;
 class MatrixPage;
 class TopicPage;
 class WritePage;
@@ -28,6 +29,7 @@ public:
     void btnViewRiskClick();
     void btnAddRiskTopicClick();
     void W7TaskItem1Click();
+    void btnInboxClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,12 +48,14 @@ private:
     TaskItem* btnViewRisk;
     TaskItem* btnAddRiskTopic;
     TaskItem* W7TaskItem1;
+    TaskItem* btnInbox;
 
     QStackedWidget* RiskPageList;
     WritePage* writePage;
     HistoryPage* ViewPage;
     TopicPage* AddTopicPage;
     MatrixPage* MattrixPage;
+    InboxPage* m_inboxPage;
 
     RiskLookups m_lookups;
     bool m_shown = false;

@@ -25,6 +25,27 @@ constexpr int SortRole = Qt::UserRole + 1;
 
 // The declared columns over the query's columns, by field name. Only the roles a cell uses are
 // answered, so painting and filtering stay cheap with many rows.
+GridColumn GridColumn::text(
+    const QString& name, const QString& field, int width, const QString& caption)
+{
+    GridColumn c;
+    c.name = name;
+    c.field = field;
+    c.width = width;
+    c.caption = caption;
+    return c;
+}
+
+GridColumn GridColumn::rowNumber(const QString& name, const QString& caption, int width)
+{
+    GridColumn c;
+    c.name = name;
+    c.caption = caption;
+    c.width = width;
+    c.kind = RowNumber;
+    return c;
+}
+
 class GridModel : public QAbstractTableModel {
 public:
     GridModel(const QList<GridColumn>* columns, QObject* parent)
@@ -134,9 +155,13 @@ public:
         case GridColumn::PictureText: {
             if (role == Qt::TextAlignmentRole || role == Qt::CheckStateRole)
                 return {};
-            const auto it = c.pictures.constFind(raw(index.row(), column).toString());
-            if (it == c.pictures.constEnd())
+            const QString value = raw(index.row(), column).toString();
+            const auto it = c.pictures.constFind(value);
+            if (it == c.pictures.constEnd()) {
+                if (c.unmappedAsText && role != Qt::DecorationRole)
+                    return value;
                 return role == SortRole ? QVariant(QString()) : QVariant(); // sorts as shown
+            }
             if (role == Qt::DecorationRole)
                 return it->first;
             return it->second;
@@ -152,8 +177,11 @@ public:
         if (c.kind == GridColumn::Text)
             return Values::text(raw(row, column));
         if (c.kind == GridColumn::PictureText) {
-            const auto it = c.pictures.constFind(raw(row, column).toString());
-            return it == c.pictures.constEnd() ? QString() : it->second;
+            const QString value = raw(row, column).toString();
+            const auto it = c.pictures.constFind(value);
+            if (it == c.pictures.constEnd())
+                return c.unmappedAsText ? value : QString();
+            return it->second;
         }
         return QString();
     }

@@ -24,10 +24,18 @@ struct GridColumn {
     QString field; // bound field of the query; empty for a row number
     int width = 100;
     Kind kind = Text;
-    // PictureText: value -> picture and text; a value not in the map shows neither.
+    // PictureText: value -> picture and text; a value not in the map shows neither, unless
+    // unmappedAsText is set: then it shows its own text without a picture.
     QHash<QString, QPair<QIcon, QString>> pictures;
+    bool unmappedAsText = false;
     // Text: the cell's background from its value; an invalid colour leaves the cell plain.
     std::function<QColor(const QVariant&)> background;
+
+    // A text column bound to a field; an empty caption shows the field's name.
+    static GridColumn text(const QString& name, const QString& field, int width,
+        const QString& caption = {});
+    // The "[ID]" column: the row's position in the display order.
+    static GridColumn rowNumber(const QString& name, const QString& caption, int width);
 };
 
 // A read-only table over a Query with declared columns, sortable by header. A row-number
