@@ -11,19 +11,12 @@ Connection* connection() { return frmDataModule ? frmDataModule->TavrikConnect :
 
 Query* makeQuery(const char* name, const QString& sql, QObject* owner)
 {
-    auto* q = new Query(connection(), sql, owner);
-    q->setObjectName(QString::fromLatin1(name));
-    return q;
+    return windowQuery(name, sql, owner);
 }
 
 GridColumn textColumn(const QString& name, const QString& field, const QString& caption, int width)
 {
-    GridColumn c;
-    c.name = name;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    return c;
+    return GridColumn::text(name, field, width, caption);
 }
 
 GridColumn checkColumn(const QString& name, const QString& field, const QString& caption, int width)

@@ -9,3 +9,10 @@ QPointer<TfrmConnect> frmConnect;
 QPointer<TfrmWriteRisk> frmWriteRisk;
 QPointer<TfrmSearch> frmSearch;
 QPointer<TfrmRiskMange> frmRiskMange;
+
+Query* windowQuery(const char* objectName, const QString& sql, QObject* owner)
+{
+    auto* q = new Query(frmDataModule ? frmDataModule->TavrikConnect : nullptr, sql, owner);
+    q->setObjectName(QString::fromLatin1(objectName));
+    return q;
+}

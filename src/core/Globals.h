@@ -10,6 +10,8 @@ class TfrmConnect;
 class TfrmWriteRisk;
 class TfrmSearch;
 class TfrmRiskMange;
+class Query;
+class QObject;
 
 // The references the windows share. QPointer: a destroyed window reads as null, so nothing acts
 // on a closed window.
@@ -22,3 +24,7 @@ extern QPointer<TfrmSearch> frmSearch;
 extern QPointer<TfrmRiskMange> frmRiskMange;
 
 // Who is logged in (the risk role included) is data/Session, not a window's text.
+
+// A statement of a window or page on the program's one connection, named (objectName) so that
+// tests and probes can find it. The SQL text is UTF-8.
+Query* windowQuery(const char* objectName, const QString& sql, QObject* owner);

@@ -35,11 +35,7 @@ const char* const deleteSql = "delete from risk_report where id = :xrisk_report_
 
 GridColumn column(const char* name, const char* field, int width)
 {
-    GridColumn c;
-    c.name = QString::fromLatin1(name);
-    c.field = QString::fromLatin1(field);
-    c.width = width;
-    return c;
+    return GridColumn::text(QLatin1String(name), QLatin1String(field), width);
 }
 
 } // namespace
@@ -50,11 +46,8 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("ViewPage"));
 
-    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
-    QRisk_Report = new Query(connection, QString::fromLatin1(reportSql), this);
-    QRisk_Report->setObjectName(QStringLiteral("QRisk_Report"));
-    DelRisk_report = new Query(connection, QString::fromLatin1(deleteSql), this);
-    DelRisk_report->setObjectName(QStringLiteral("DelRisk_report"));
+    QRisk_Report = windowQuery("QRisk_Report", QString::fromUtf8(reportSql), this);
+    DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);

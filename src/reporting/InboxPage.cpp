@@ -43,11 +43,8 @@ InboxPage::InboxPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("InboxPage"));
-    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
-    auto makeQuery = [this, connection](const char* name, const char* sql) {
-        auto* q = new Query(connection, QString::fromLatin1(sql), this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
+    auto makeQuery = [this](const char* name, const char* sql) {
+        return windowQuery(name, QString::fromUtf8(sql), this);
     };
     QInbox = makeQuery("QInbox", inboxSql);
     UAcknowledge = makeQuery("UAcknowledge", acknowledgeSql);

@@ -72,12 +72,8 @@ const char* const overviewSql
 GridColumn column(const char* name, const char* field, int width,
     GridColumn::Kind kind = GridColumn::Text, const QString& caption = QString())
 {
-    GridColumn c;
-    c.name = QString::fromLatin1(name);
-    c.field = QString::fromLatin1(field);
-    c.width = width;
+    GridColumn c = GridColumn::text(QLatin1String(name), QLatin1String(field), width, caption);
     c.kind = kind;
-    c.caption = caption;
     return c;
 }
 
@@ -121,11 +117,8 @@ TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("AddTopicPage"));
 
-    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
-    auto makeQuery = [this, connection](const char* name, const char* sql) {
-        auto* q = new Query(connection, QString::fromUtf8(sql), this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
+    auto makeQuery = [this](const char* name, const char* sql) {
+        return windowQuery(name, QString::fromUtf8(sql), this);
     };
     QRiskTOPIC = makeQuery("QRiskTOPIC", topicSql);
     QRiskTOPIC->setUpdateTable(

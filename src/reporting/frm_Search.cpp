@@ -86,12 +86,7 @@ TfrmSearch::TfrmSearch(QWidget* owner)
         QStringLiteral("Global"), { kindIcon("global"), QStringLiteral("Global") });
     cxGrid1->addColumn(kind);
     auto textColumn = [](const char* name, const char* field, const QString& caption, int width) {
-        GridColumn c;
-        c.name = QString::fromLatin1(name);
-        c.field = QString::fromLatin1(field);
-        c.caption = caption;
-        c.width = width;
-        return c;
+        return GridColumn::text(QLatin1String(name), QLatin1String(field), width, caption);
     };
     cxGrid1->addColumn(textColumn("cxGrid1DBTableView1detail", "detail", QString(), 380));
     cxGrid1->addColumn(textColumn("cxGrid1DBTableView1clinic", "clinic", QString(), 100));

@@ -13,10 +13,10 @@
 #include "widgets/Look.h"
 #include "widgets/TaskItem.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -29,11 +29,8 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     setWindowTitle(QStringLiteral("ระบบความเสี่ยง"));
     resize(1082, 656);
 
-    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
-    auto makeQuery = [this, connection](const char* name, const char* sql) {
-        auto* q = new Query(connection, QString::fromLatin1(sql), this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
+    auto makeQuery = [this](const char* name, const char* sql) {
+        return windowQuery(name, QString::fromUtf8(sql), this);
     };
     m_lookups.mainChoice = makeQuery("QRisk_main_choice", "select * from risk_main_choice");
     m_lookups.secondChoice = makeQuery("QRisk_second_choice", "select * from risk_second_choice");
@@ -122,8 +119,7 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
                        const QString& description, int gapBefore) {
         if (gapBefore > 0)
             layout->addSpacing(gapBefore);
-        auto* item
-            = new TaskItem(Look::icon(QLatin1String(iconName)), caption, description, panel);
+        auto* item = new TaskItem(Look::icon(QLatin1String(iconName)), caption, description, panel);
         item->setObjectName(QString::fromLatin1(name));
         item->setFixedHeight(57);
         layout->addWidget(item);
@@ -131,11 +127,9 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
     };
     btnAdd = addItem("btnAdd", "task-write", QStringLiteral("เขียนความเสี่ยง"),
         QStringLiteral("ระบบการเขียนความเสี่ยงแบบดิจิตอล"), 9);
-    btnViewRisk = addItem("btnViewRisk", "task-history",
-        QStringLiteral("ดูประวัติการเขียนใบความเสี่ยง"),
+    btnViewRisk = addItem("btnViewRisk", "task-history", QStringLiteral("ดูประวัติการเขียนใบความเสี่ยง"),
         QStringLiteral("ดูรายการเขียนใบความเสี่ยงย้อนหลัง"), 9);
-    btnAddRiskTopic = addItem("btnAddRiskTopic", "task-topics",
-        QStringLiteral("เพิ่มหัวข้ออุบัติการ"),
+    btnAddRiskTopic = addItem("btnAddRiskTopic", "task-topics", QStringLiteral("เพิ่มหัวข้ออุบัติการ"),
         QStringLiteral("เพิ่มหัวข้อความเสี่ยงสำหรับผู้รับผิดชอบ"), 9);
     W7TaskItem1 = addItem("W7TaskItem1", "task-matrix", QStringLiteral("Matrix"),
         QStringLiteral("การประเมินผลกระทบ และ โอกาส"), 0);

@@ -32,8 +32,8 @@ struct GridColumn {
     std::function<QColor(const QVariant&)> background;
 
     // A text column bound to a field; an empty caption shows the field's name.
-    static GridColumn text(const QString& name, const QString& field, int width,
-        const QString& caption = {});
+    static GridColumn text(
+        const QString& name, const QString& field, int width, const QString& caption = {});
     // The "[ID]" column: the row's position in the display order.
     static GridColumn rowNumber(const QString& name, const QString& caption, int width);
 };
