@@ -6,14 +6,16 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTime>
 
 #include <mysql.h>
+#include <poll.h>
 
 namespace {
 QAtomicInt connectionCounter;
 // A connection idle for longer than this is probed before a write.
-constexpr qint64 idleProbeMs = 1000;
+constexpr qint64 idleProbeMs = 60000;
 }
 
 QString Connection::sessionSqlMode()
@@ -179,6 +181,16 @@ void Connection::ensureAlive()
         open();
         return;
     }
+    // Nothing is due from the server between statements: anything readable on the socket (its
+    // close, or a shutdown notice) means the connection is gone. Found without a round trip.
+    pollfd pfd {};
+    pfd.fd = int(mysql_get_socket(handle()));
+    pfd.events = POLLIN;
+    if (pfd.fd >= 0 && ::poll(&pfd, 1, 0) > 0) {
+        reconnect();
+        return;
+    }
+    // A connection idle for long may have been dropped on the way without a word.
     if (m_sinceUse.isValid() && m_sinceUse.elapsed() < idleProbeMs)
         return;
     QSqlQuery probe(m_db);
@@ -193,6 +205,36 @@ void Connection::ensureAlive()
 }
 
 void Connection::noteUse() { m_sinceUse.start(); }
+
+qulonglong Connection::threadId()
+{
+    return m_db.isOpen() ? qulonglong(mysql_thread_id(handle())) : 0;
+}
+
+bool Connection::settleLostStatement(qulonglong threadId)
+{
+    if (threadId == 0)
+        return false;
+    try {
+        try {
+            run(QStringLiteral("KILL %1").arg(threadId));
+        } catch (const DbError& e) {
+            if (e.nativeCode() != 1094) // unknown thread: it is gone already
+                throw;
+        }
+        // A killed thread rolls its statement back before it goes; wait for that.
+        for (int i = 0; i < 100; ++i) {
+            const Outcome left
+                = run(QStringLiteral("select 1 from information_schema.processlist where id = %1")
+                          .arg(threadId));
+            if (!left.result || left.result->rowCount() == 0)
+                return true;
+            QThread::msleep(50);
+        }
+    } catch (const DbError&) {
+    }
+    return false;
+}
 
 void Connection::noteError(const DbError& error)
 {

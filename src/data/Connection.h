@@ -58,6 +58,13 @@ public:
     // A statement went through: the connection is known to be alive now.
     void noteUse();
 
+    // The server's id of this session (0 when closed).
+    qulonglong threadId();
+    // After a lost reply: ends what the old session (by its id) may still be running and waits
+    // until the server is done with it, so that a look-up afterwards tells the outcome for
+    // sure. False when that could not be made certain.
+    bool settleLostStatement(qulonglong threadId);
+
     // Closes and opens again after a lost connection.
     void reconnect();
 

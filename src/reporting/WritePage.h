@@ -68,7 +68,8 @@ private:
     // Save steps (WritePageSave.cpp).
     Attempt currentAttempt() const;
     // The id of the stored row that this attempt wrote, or an invalid value.
-    QVariant findStored(const Attempt& attempt);
+    // With an id: only that row counts.
+    QVariant findStored(const Attempt& attempt, const QVariant& id = {});
     bool checkEntry();
     QStringList confirmationLines() const;
     bool insertReport(QString* failure);

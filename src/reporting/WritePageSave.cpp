@@ -113,7 +113,7 @@ WritePage::Attempt WritePage::currentAttempt() const
     return a;
 }
 
-QVariant WritePage::findStored(const Attempt& a)
+QVariant WritePage::findStored(const Attempt& a, const QVariant& id)
 {
     // Only this attempt wrote this serial with this writer, time and texts.
     Query* recheck = frmDataModule->QRecheckPost;
@@ -130,8 +130,11 @@ QVariant WritePage::findStored(const Attempt& a)
             && text("event") == a.event && text("problem_solving") == a.problemSolving
             && text("hn") == a.hn && text("risk_clinic") == a.riskClinic
             && Values::toInt(recheck->value(row, QStringLiteral("risk_second_choice")))
-                == a.secondChoice)
-            return recheck->value(row, QStringLiteral("id"));
+                == a.secondChoice) {
+            const QVariant rowId = recheck->value(row, QStringLiteral("id"));
+            if (!id.isValid() || Values::sameKey(rowId, id))
+                return rowId;
+        }
     }
     return {};
 }
@@ -166,27 +169,34 @@ bool WritePage::insertReport(QString* failure)
     post->setParam(QStringLiteral("xdes_department"), a.desDepartment);
     post->setParam(QStringLiteral("xdepartment"), a.department);
     post->setParam(QStringLiteral("xdes_appove"), a.desAppove);
+    Connection* connection = frmDataModule->TavrikConnect;
+    connection->ensureAlive();
+    const qulonglong session = connection->threadId();
     try {
         post->execute();
     } catch (const DbError& e) {
         if (!e.isConnectionLost())
             throw;
-        // The reply was lost: the server may or may not have stored the report. Ask it before
-        // telling the user anything.
+        // The reply was lost: the server may have stored the report, or may still be about to
+        // (a timeout). End what the old session is doing, then ask for this attempt's row
+        // before telling the user anything.
         m_outcomeUnknown = true;
+        const bool settled = connection->settleLostStatement(session);
         if (findStored(a).isValid()) {
             m_outcomeUnknown = false;
             return true;
         }
-        m_outcomeUnknown = false;
+        // Not there and nothing left running: it was not stored. Otherwise the next press
+        // looks again before it writes.
+        if (settled)
+            m_outcomeUnknown = false;
         throw;
     }
     m_outcomeUnknown = false;
 
     // Read the row back, this insert's own row, and check that every text arrived whole.
     const QVariant newId = post->lastInsertId();
-    const QVariant stored = findStored(a);
-    if (stored.isValid() && newId.isValid() && stored == newId)
+    if (newId.isValid() && findStored(a, newId).isValid())
         return true;
     *failure = QStringLiteral("ไม่พบรายงานที่เพิ่งบันทึกในฐานข้อมูล (serial %1)").arg(m_serial);
     return false;
@@ -233,7 +243,11 @@ void WritePage::btnSaveRiskReportClick()
     }
     if (!saved) {
         // Keep every field as it is: the user can correct the cause and press save again.
-        Dialogs::error(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + failure);
+        QString text = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + failure;
+        if (m_outcomeUnknown)
+            text += QStringLiteral("\nยังไม่ทราบว่ารายงานถูกบันทึกแล้วหรือไม่: กดบันทึกอีกครั้งเมื่อเชื่อมต่อได้ "
+                                   "ระบบจะตรวจสอบก่อนและไม่บันทึกซ้ำ");
+        Dialogs::error(text);
         return;
     }
 
