@@ -67,16 +67,7 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     number.width = 45;
     number.kind = GridColumn::RowNumber;
     cxGrid2->addColumn(number);
-    cxGrid2->addColumn(column("cxGrid2DBTableView1hn", "hn", 85));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1clinic_choice", "clinic_choice", 90));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1risk_level", "risk_level", 78));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1risk_clinic", "risk_clinic", 197));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1event_date", "event_date", 73));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1event_time", "event_time", 100));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1des_department", "des_department", 94));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1detail_1", "detail_1", 220));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1detail", "detail", 153));
-    cxGrid2->addColumn(column("cxGrid2DBTableView1detail_2", "detail_2", 80));
+    // Second, where it is seen without scrolling: has the department acknowledged it?
     GridColumn ack;
     ack.name = QStringLiteral("cxGrid2DBTableView1ack_state");
     ack.caption = QStringLiteral("การรับทราบ");
@@ -90,6 +81,16 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     // A site's own values show as they are.
     ack.unmappedAsText = true;
     cxGrid2->addColumn(ack);
+    cxGrid2->addColumn(column("cxGrid2DBTableView1hn", "hn", 85));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1clinic_choice", "clinic_choice", 90));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1risk_level", "risk_level", 78));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1risk_clinic", "risk_clinic", 197));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1event_date", "event_date", 73));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1event_time", "event_time", 100));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1des_department", "des_department", 94));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1detail_1", "detail_1", 220));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1detail", "detail", 153));
+    cxGrid2->addColumn(column("cxGrid2DBTableView1detail_2", "detail_2", 80));
     cxGrid2->setQuery(QRisk_Report);
     boxLayout->addWidget(cxGrid2);
     box->setFixedHeight(413);

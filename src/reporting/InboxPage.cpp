@@ -111,7 +111,8 @@ void InboxPage::btnAcknowledgeClick()
 {
     if (QInbox->currentRow() < 0)
         return;
-    if (!Dialogs::confirm(QStringLiteral("Confirmation")))
+    if (!Dialogs::confirm(QStringLiteral("รับทราบรายงาน serial %1 ?")
+                              .arg(QInbox->asText(QStringLiteral("serial")))))
         return;
     UAcknowledge->close();
     UAcknowledge->setParam(QStringLiteral("xid"), QInbox->asInt(QStringLiteral("id")));

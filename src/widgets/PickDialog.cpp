@@ -1,6 +1,7 @@
 #include "PickDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,6 +54,11 @@ void PickDialog::setItems(const QStringList& items)
 {
     m_list->clear();
     m_list->addItems(items);
+    // 280 x 270 as drawn, but wide enough that a long topic name is read whole before saving.
+    int widest = 0;
+    for (const QString& line : items)
+        widest = qMax(widest, m_list->fontMetrics().horizontalAdvance(line));
+    setFixedSize(qBound(280, widest + 48, 900), 270);
 }
 
 void PickDialog::clearItems() { m_list->clear(); }
