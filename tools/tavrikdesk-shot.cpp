@@ -200,9 +200,6 @@ QWidget* stageTopicsBands()
 // five severity levels, so the heat map has several colours).
 QWidget* stageMatrix()
 {
-    // The page needs more than the main window's first size to show the whole matrix grid
-    // beside the counts: the window is enlarged to the screen, as a user would.
-    frmMainfrom->resize(1280, 900);
     QWidget* page = openRiskPage("W7TaskItem1", "MattrixPage");
     control<MaskedEdit>(page, "ds1")->setMaskedText(QStringLiteral("13/06/2026"));
     control<MaskedEdit>(page, "ds2")->setMaskedText(QStringLiteral("13/12/2026"));

@@ -165,9 +165,10 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    layout->addWidget(buildReportGroup());
+    // The reports give way to the counts and the matrix when the window is small.
+    layout->addWidget(buildReportGroup(), 2);
     layout->addWidget(buildPeriodStrip());
-    layout->addWidget(buildLowerPart(), 1);
+    layout->addWidget(buildLowerPart(), 5);
 
     handle(cxButton3, &QPushButton::clicked, this, &MatrixPage::cxButton3Click);
     handle(cxGrid9, &DataGrid::cellClicked, this, &MatrixPage::cxGridDBTableView7CellClick);
@@ -186,7 +187,8 @@ QWidget* MatrixPage::buildReportGroup()
 {
     auto* box = Look::group(QStringLiteral("   [ หัวข้อความเสี่ยง ]   "), this);
     box->setObjectName(QStringLiteral("scGroupBox17"));
-    box->setFixedHeight(249);
+    box->setMinimumHeight(110);
+    box->setMaximumHeight(249);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(4, 2, 4, 4);
     cxGrid6 = grid("cxGrid6", "cxGridDBTableView4", QRisk_report2, box);
@@ -272,7 +274,8 @@ QWidget* MatrixPage::buildLowerPart()
     cxGrid9->addColumn(column("cxGridDBTableView7detail", "detail", 304));
     cxGrid9->addColumn(column("cxGridDBTableView7cc", "cc", 45, QStringLiteral("ครั้ง")));
     cxGrid7 = grid("cxGrid7", "cxGridDBTableView5", QMatrixChoice2, left);
-    cxGrid7->setFixedHeight(159);
+    cxGrid7->setMinimumHeight(110);
+    cxGrid7->setMaximumHeight(159);
     cxGrid7->addColumn(column("cxGridDBTableView5id", "id", 28));
     cxGrid7->addColumn(
         column("cxGridDBTableView5freq_pattern", "freq_pattern", 49, QStringLiteral("Pattern")));
@@ -307,7 +310,8 @@ QWidget* MatrixPage::buildLowerPart()
 
     Panel62 = new QWidget(right);
     Panel62->setObjectName(QStringLiteral("Panel62"));
-    Panel62->setFixedHeight(159);
+    Panel62->setMinimumHeight(130);
+    Panel62->setMaximumHeight(159);
     auto* pv = new QVBoxLayout(Panel62);
     pv->setContentsMargins(0, 0, 0, 0);
     RiskHeatMap1 = new RiskHeatMap(Panel62);
