@@ -91,12 +91,7 @@ const char* const exportReportsSql
 
 GridColumn column(const char* name, const char* field, int width, const QString& caption = {})
 {
-    GridColumn c;
-    c.name = QString::fromLatin1(name);
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.width = width;
-    return c;
+    return GridColumn::text(QLatin1String(name), QLatin1String(field), width, caption);
 }
 
 DataGrid* grid(const char* name, const char* view, Query* query, QWidget* parent)
@@ -150,11 +145,8 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
         return QFileDialog::getSaveFileName(this, caption, path, filter);
     };
 
-    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
-    auto makeQuery = [this, connection](const char* name, const char* sql) {
-        auto* q = new Query(connection, QString::fromLatin1(sql), this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
+    auto makeQuery = [this](const char* name, const char* sql) {
+        return windowQuery(name, QString::fromUtf8(sql), this);
     };
     QRisk_report2 = makeQuery("QRisk_report2", reportsSql);
     QGroup_Risk_report2 = makeQuery("QGroup_Risk_report2", countsSql);

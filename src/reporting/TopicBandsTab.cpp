@@ -22,11 +22,7 @@ namespace {
 
 GridColumn textColumn(const char* name, const char* field, int width)
 {
-    GridColumn c;
-    c.name = QString::fromLatin1(name);
-    c.field = QString::fromLatin1(field);
-    c.width = width;
-    return c;
+    return GridColumn::text(QLatin1String(name), QLatin1String(field), width);
 }
 
 } // namespace
@@ -37,11 +33,8 @@ TopicBandsTab::TopicBandsTab(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("scTabSheet3"));
 
-    Connection* connection = frmDataModule ? frmDataModule->TavrikConnect : nullptr;
-    auto makeQuery = [this, connection](const char* name, const char* sql) {
-        auto* q = new Query(connection, QString::fromLatin1(sql), this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
+    auto makeQuery = [this](const char* name, const char* sql) {
+        return windowQuery(name, QString::fromUtf8(sql), this);
     };
     QQRisk_second_choice_by_Depart = makeQuery("QQRisk_second_choice_by_Depart",
         "select * from risk_second_choice where risk_department = :xrisk_department");
