@@ -1,0 +1,697 @@
+// The hospital benchmark: the program's reads, save and windows on a generated hospital of a
+// million reports (bench/hospital.sql), each beside the same statements sent through plain
+// Connector/C in the same run. Prints one Markdown table. scripts/bench builds the hospital and
+// runs this; by hand:
+//   export QT_QPA_PLATFORM=offscreen TAVRIK_TEST_DB="$(scripts/db start)"
+//   build-bench/bench/bench_hospital [--database tavrik_bench] [--reps N]
+#include "hospital/BenchKit.h"
+#include "hospital/PeakRss.h"
+
+#include "app/frm_Main.h"
+#include "core/Globals.h"
+#include "data/Query.h"
+#include "data/Session.h"
+#include "data/frm_DataModule.h"
+#include "reporting/frm_Search.h"
+#include "reporting/frm_WriteRisk.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Handlers.h"
+#include "widgets/KeyLineEdit.h"
+#include "widgets/MaskedEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <mysql.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+using namespace BenchKit;
+
+namespace {
+
+// A box during the benchmark is either the expected "saved" note or a failure.
+class BenchDialogs final : public DialogsImpl {
+public:
+    void message(const QString& text) override { last = text; }
+    bool confirm(const QString&) override { return true; }
+    void error(const QString& text) override { fail("the program reported: " + text); }
+    bool pick(PickDialog&) override { return true; }
+    static inline QString last;
+};
+
+// Set once the widget (or anything inside it) has been painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* target)
+        : m_target(target)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && m_target && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == m_target || m_target->isAncestorOf(w))
+                painted = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_target;
+};
+
+void waitPainted(QWidget* w)
+{
+    PaintWatch watch(w);
+    QElapsedTimer t;
+    t.start();
+    while (!watch.painted && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!watch.painted)
+        fail(QStringLiteral("%1 was never painted").arg(w->objectName()));
+}
+
+template <typename T> T* control(const QObject* parent, const char* name)
+{
+    T* found = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!found)
+        fail(QStringLiteral("no control named %1").arg(QLatin1String(name)));
+    return found;
+}
+
+void configure(Connection* c, const Server& s, const QString& database)
+{
+    c->setServer(s.host);
+    c->setPort(s.port);
+    c->setUserName(s.user);
+    c->setPassword(s.password);
+    c->setDatabase(database);
+}
+
+QString argValue(const QStringList& args, const QString& name, const QString& fallback)
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+// Process start to the first painted frame of the window, and the process's peak RSS.
+struct ChildRun {
+    double ms;
+    double peakMb;
+};
+
+ChildRun runChild(const QByteArray& program, const QList<QByteArray>& args)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        fail(QStringLiteral("pipe"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv { const_cast<char*>(program.constData()) };
+    for (const QByteArray& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ) != 0)
+        fail(QStringLiteral("cannot start ") + QString::fromLocal8Bit(program));
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char buffer[64] = {};
+    const ssize_t n = read(out[0], buffer, sizeof buffer - 1);
+    const auto ready = std::chrono::steady_clock::now();
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // The child's own peak ("ready KB"): the rusage of a spawned child also counts the
+    // parent's memory it shared before exec.
+    long long peakKb = 0;
+    if (n <= 0 || std::sscanf(buffer, "ready %lld", &peakKb) != 1 || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
+        fail(QStringLiteral("%1 did not start").arg(QString::fromLocal8Bit(program)));
+    return { std::chrono::duration<double, std::milli>(ready - start).count(),
+        double(peakKb) / 1024.0 };
+}
+
+// The child that starts as TavrikDesk does, up to its main window on screen (the login gate
+// is a timer that has not fired yet).
+int startupChild(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TfrmMainfrom::prepareApplication();
+    installBusyCursor();
+    Dialogs::install(std::make_unique<BenchDialogs>());
+    frmDataModule = new TfrmDataModule(&app);
+    configure(frmDataModule->TavrikConnect,
+        Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB")),
+        argValue(app.arguments(), QStringLiteral("--database"), QStringLiteral("tavrik_bench")));
+    frmDataModule->connectDefaults();
+    frmMainfrom = new TfrmMainfrom();
+    frmMainfrom->show();
+    waitPainted(frmMainfrom);
+    std::printf("ready %lld\n", peakRssKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+struct Statement {
+    QString sql;
+    QHash<QString, QVariant> params;
+};
+
+// One of the program's statements through a Query and through raw Connector/C, interleaved.
+struct StatementBench {
+    Connection* connection;
+    RawClient* raw;
+    int reps;
+    bool serverTime = false;
+
+    Row run(const QString& figure, const Statement& s)
+    {
+        Query q(connection, s.sql);
+        auto ours = [&] {
+            // As the windows do: forget the old values, set the new, run.
+            q.close();
+            for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+                q.setParam(it.key(), it.value());
+            q.execute();
+        };
+        const QByteArray bound = bind(connection, s.sql, s.params);
+        ours();
+        const RawClient::Result check = raw->run(bound);
+        if (q.recordCount() != check.rows)
+            fail(QStringLiteral("%1: %2 rows against raw %3")
+                     .arg(figure)
+                     .arg(q.recordCount())
+                     .arg(check.rows));
+        RoundTrips trips(connection);
+        trips.mark();
+        ours();
+        const int roundTrips = trips.sinceMark();
+
+        Samples mine, limit, server, pages;
+        for (int i = 0; i < reps; ++i) {
+            // Alternating who goes first, so neither always finds the caches warmed by the other.
+            if (i % 2 == 0)
+                mine.add(timeMs(ours));
+            const std::int64_t readsBefore
+                = serverTime ? raw->globalStatus("Innodb_buffer_pool_reads") : 0;
+            limit.add(timeMs([&] { raw->run(bound); }));
+            if (serverTime) {
+                server.add(raw->lastServerMs());
+                // Pages InnoDB had to read from disk: what does not fit its buffer pool.
+                pages.add(double(raw->globalStatus("Innodb_buffer_pool_reads") - readsBefore));
+            }
+            if (i % 2 == 1)
+                mine.add(timeMs(ours));
+        }
+        Row row;
+        row.figure = QStringLiteral("%1 — %2 rows").arg(figure, number(double(check.rows), 0));
+        row.ours = mine.text()
+            + QStringLiteral(", %1 round trip%2").arg(roundTrips).arg(roundTrips == 1 ? "" : "s");
+        row.raw = limit.text();
+        if (serverTime)
+            row.raw += QStringLiteral("; server %1, %2 pages from disk")
+                           .arg(server.text(), number(pages.median(), 0));
+        row.ratio = ratio(mine.median(), limit.median());
+        return row;
+    }
+};
+
+Statement queryStatement(const QObject* window, const char* name)
+{
+    return { control<Query>(window, name)->sql(), {} };
+}
+
+void closeWriteWindow()
+{
+    QPointer<TfrmWriteRisk> window = frmWriteRisk.data();
+    if (!window)
+        return;
+    window->close();
+    for (int i = 0; i < 100 && window; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    if (window)
+        fail(QStringLiteral("the risk window did not close"));
+}
+
+TfrmWriteRisk* openWriteWindow()
+{
+    control<QToolButton>(frmMainfrom, "dxBarLargeButton3")->click();
+    TfrmWriteRisk* window = frmWriteRisk;
+    if (!window)
+        fail(QStringLiteral("the risk window did not open"));
+    waitPainted(window);
+    return window;
+}
+
+// Statements a window left open, with the values they ran with.
+QList<QByteArray> openStatements(Connection* connection, const QList<Query*>& queries)
+{
+    QList<QByteArray> list;
+    for (Query* q : queries) {
+        if (!q->isOpen())
+            continue;
+        QHash<QString, QVariant> params;
+        for (const QString& name : q->paramNames())
+            params.insert(name, q->param(name));
+        list << bind(connection, q->sql(), params);
+    }
+    return list;
+}
+
+struct Hospital {
+    int departments, staff, topics, reports;
+    QString writerCid;
+    int writerReports;
+    QString matrixDepartment;
+    int matrixTopic;
+    int matrixReports;
+    // The busiest topic of the writer's own department.
+    int ownTopic;
+    int ownTopicReports;
+};
+
+Hospital lookAround(RawClient& raw)
+{
+    Hospital h {};
+    h.departments = raw.scalar("select count(*) from risk_department").toInt();
+    h.staff = raw.scalar("select count(*) from login").toInt();
+    h.topics = raw.scalar("select count(*) from risk_second_choice").toInt();
+    h.reports = raw.scalar("select count(*) from risk_report").toInt();
+    // The heaviest writer, and the department and topic with the most reports: the worst cases.
+    const QString writer = raw.scalar("select concat(cid, ' ', count(*)) from risk_report "
+                                      "group by cid order by count(*) desc, cid limit 1");
+    h.writerCid = writer.section(u' ', 0, 0);
+    h.writerReports = writer.section(u' ', 1, 1).toInt();
+    const QString pair = raw.scalar(
+        "select concat(department, ' ', risk_second_choice, ' ', count(*)) from risk_report "
+        "group by department, risk_second_choice order by count(*) desc limit 1");
+    h.matrixDepartment = pair.section(u' ', 0, 0);
+    h.matrixTopic = pair.section(u' ', 1, 1).toInt();
+    h.matrixReports = pair.section(u' ', 2, 2).toInt();
+    if (h.reports == 0 || h.writerCid.isEmpty())
+        fail(QStringLiteral("the database holds no hospital: run scripts/bench --regenerate"));
+    return h;
+}
+
+SessionUser userOf(RawClient& raw, const QString& cid)
+{
+    MYSQL* m = raw.handle();
+    const QByteArray sql = "select u_cid, concat(u_fname, ' ', u_lname), u_pos, risk_user, u_user "
+                           "from login where u_cid = '"
+        + cid.toUtf8() + "'";
+    if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+        fail(QString::fromUtf8(mysql_error(m)));
+    MYSQL_RES* res = mysql_store_result(m);
+    MYSQL_ROW row = mysql_fetch_row(res);
+    if (!row)
+        fail(QStringLiteral("no login row for ") + cid);
+    SessionUser u;
+    u.cid = QString::fromUtf8(row[0]);
+    u.fullName = QString::fromUtf8(row[1]);
+    u.position = QString::fromUtf8(row[2]);
+    u.role = QString::fromUtf8(row[3]);
+    u.loginName = QString::fromUtf8(row[4]);
+    mysql_free_result(res);
+    return u;
+}
+
+// Twenty columns of mixed types, generated by the server (as bench_query_fetch).
+QString gridSql(int rows)
+{
+    QString columns = QStringLiteral("seq as id");
+    for (int i = 1; i < 20; ++i) {
+        switch (i % 4) {
+        case 0:
+            columns += QStringLiteral(", seq * %1 as n%1").arg(i);
+            break;
+        case 1:
+            columns += QStringLiteral(", concat('หัวข้อ ', seq, ' %1') as t%1").arg(i);
+            break;
+        case 2:
+            columns += QStringLiteral(", date_add('2026-01-01', interval seq mod 365 day) as d%1")
+                           .arg(i);
+            break;
+        default:
+            columns += QStringLiteral(", null as z%1").arg(i);
+            break;
+        }
+    }
+    return QStringLiteral("select %1 from seq_1_to_%2").arg(columns).arg(rows);
+}
+
+Row gridMemory(Connection* connection, RawClient& raw, const QString& sql)
+{
+    Query q(connection, sql);
+    q.execute();
+    q.close();
+    const std::int64_t before = heapInUse();
+    q.execute();
+    const double ours = double(heapInUse() - before) / 1e6;
+    q.close();
+
+    const QByteArray text = sql.toUtf8();
+    MYSQL* m = raw.handle();
+    const std::int64_t rawBefore = heapInUse();
+    if (mysql_real_query(m, text.constData(), text.size()) != 0)
+        fail(QString::fromUtf8(mysql_error(m)));
+    MYSQL_RES* res = mysql_store_result(m);
+    const double limit = double(heapInUse() - rawBefore) / 1e6;
+    mysql_free_result(res);
+    return { QStringLiteral("grid memory, 100k × 20 held"),
+        QStringLiteral("%1 MB").arg(number(ours, 1)),
+        QStringLiteral("%1 MB (the stored result)").arg(number(limit, 1)), ratio(ours, limit) };
+}
+
+// Fills the entry page as a nurse would after choosing a topic in the search, with the
+// multi-entry mode on so that the page stays filled after each save.
+void fillEntryPage(TfrmWriteRisk* window)
+{
+    control<QPushButton>(window, "btnHelper")->click();
+    QCoreApplication::processEvents();
+    TfrmSearch* search = frmSearch;
+    if (!search)
+        fail(QStringLiteral("the topic search did not open"));
+    control<KeyLineEdit>(search, "txtSearch")->setText(QStringLiteral("ผิดคน"));
+    search->txtSearchKeyDown();
+    auto* grid = control<DataGrid>(search, "cxGrid1");
+    if (grid->rowCount() == 0)
+        fail(QStringLiteral("the search found no topic"));
+    grid->clickCell(0, QStringLiteral("cxGrid1DBTableView1detail"));
+    control<QPushButton>(search, "btnSave")->click();
+    QCoreApplication::processEvents();
+    auto* hn = control<QLineEdit>(window, "edtHN");
+    if (hn->isEnabled())
+        hn->setText(QStringLiteral("650012345"));
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    control<MaskedEdit>(window, "scDateEdit1")
+        ->setMaskedText(yesterday.toString(QStringLiteral("dd/MM/yyyy")));
+    control<MaskedEdit>(window, "scTimeEdit1")->setMaskedText(QStringLiteral("14:25:00"));
+    control<QRadioButton>(window, "rbClinicD")->setChecked(true);
+    control<QPlainTextEdit>(window, "mmProblem_solving")
+        ->setPlainText(QStringLiteral("แจ้งแพทย์เวร ตรวจสอบป้ายข้อมือผู้ป่วย และทบทวนขั้นตอนการจ่ายยา"));
+    control<QCheckBox>(window, "cbLock")->click();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
+        return startupChild(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString database
+        = argValue(args, QStringLiteral("--database"), QStringLiteral("tavrik_bench"));
+    const int reps
+        = std::max(3, argValue(args, QStringLiteral("--reps"), QStringLiteral("7")).toInt());
+    const Server server = Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB"));
+
+    // As TavrikDesk starts, on the hospital's database.
+    TfrmMainfrom::prepareApplication();
+    installBusyCursor();
+    Dialogs::install(std::make_unique<BenchDialogs>());
+    frmDataModule = new TfrmDataModule(&app);
+    Connection* connection = frmDataModule->TavrikConnect;
+    configure(connection, server, database);
+    connection->open();
+    RawClient raw(server, database);
+
+    // Rows an earlier run saved (the generated ones are numbered up to the report count).
+    raw.run("delete from risk_report where id > 1000000");
+    Hospital h = lookAround(raw);
+    const SessionUser writer = userOf(raw, h.writerCid);
+    const QString own = raw.scalar("select concat(risk_second_choice, ' ', count(*)) from "
+                                   "risk_report where department = '"
+        + writer.role.toUtf8()
+        + "' group by risk_second_choice order by count(*) desc, risk_second_choice limit 1");
+    h.ownTopic = own.section(u' ', 0, 0).toInt();
+    h.ownTopicReports = own.section(u' ', 1, 1).toInt();
+    Session::start(writer);
+    std::fprintf(stderr, "hospital: %d departments, %d staff, %d topics, %d reports\n",
+        h.departments, h.staff, h.topics, h.reports);
+
+    frmMainfrom = new TfrmMainfrom();
+    frmMainfrom->Timer1->stop();
+    frmMainfrom->show();
+    waitPainted(frmMainfrom);
+    frmMainfrom->Timer1->stop();
+
+    std::vector<Row> rows;
+    StatementBench statements { connection, &raw, reps };
+    auto progress = [](const char* what) { std::fprintf(stderr, "… %s\n", what); };
+
+    progress("grid load");
+    {
+        const QString sql = gridSql(100000);
+        rows.push_back(statements.run(QStringLiteral("grid load, 100k × 20"), { sql, {} }));
+        rows.push_back(gridMemory(connection, raw, sql));
+    }
+
+    progress("topic search");
+    {
+        auto* search = new TfrmSearch(frmMainfrom);
+        Statement s = queryStatement(search, "Query");
+        delete search;
+        StatementBench keys { connection, &raw, reps * 3 };
+        const struct {
+            QString text;
+            const char* what;
+        } typed[] = {
+            { QStringLiteral("ผิดคน"), "common" },
+            { QStringLiteral("ลิฟต์ค้าง"), "found nowhere: every topic read" },
+        };
+        for (const auto& t : typed) {
+            s.params = { { QStringLiteral("xrisk_department"), writer.role },
+                { QStringLiteral("ww1"), u'%' + t.text + u'%' },
+                { QStringLiteral("ww2"), t.text + u'%' },
+                { QStringLiteral("ww3"), u'%' + t.text } };
+            rows.push_back(keys.run(QStringLiteral("search keystroke over %1 topics, “%2” (%3)")
+                                        .arg(number(h.topics, 0), t.text, QLatin1String(t.what)),
+                s));
+        }
+    }
+
+    // The risk window: its statements are measured below from the window's own queries.
+    progress("entry window");
+    Statement history, matrix, counts, monthReports;
+    Row windowRow;
+    {
+        for (Query* q : frmDataModule->findChildren<Query*>())
+            q->close();
+        TfrmWriteRisk* first = openWriteWindow();
+        QList<Query*> used = frmDataModule->findChildren<Query*>();
+        used += first->findChildren<Query*>();
+        const QList<QByteArray> shown = openStatements(connection, used);
+        history = queryStatement(first, "QRisk_Report");
+        matrix = queryStatement(first, "QMattrixColor");
+        counts = queryStatement(first, "QGroup_Risk_report2");
+        monthReports = queryStatement(first, "QRisk_report2");
+        closeWriteWindow();
+
+        RoundTrips trips(connection);
+        Samples mine, limit;
+        int roundTrips = 0;
+        for (int i = 0; i < reps; ++i) {
+            limit.add(timeMs([&] {
+                for (const QByteArray& sql : shown)
+                    raw.run(sql);
+            }));
+            trips.mark();
+            mine.add(timeMs([] { openWriteWindow(); }));
+            roundTrips = trips.sinceMark();
+            closeWriteWindow();
+        }
+        windowRow = { QStringLiteral("entry window opening (%1 topics in its list), as %2's risk "
+                                     "person")
+                          .arg(number(h.topics, 0), writer.role),
+            mine.text() + QStringLiteral(", %1 round trips").arg(roundTrips),
+            limit.text() + QStringLiteral(" (its %1 statements)").arg(shown.size()),
+            ratio(mine.median(), limit.median()) };
+    }
+
+    progress("save");
+    {
+        TfrmWriteRisk* window = openWriteWindow();
+        fillEntryPage(window);
+        auto* event = control<QPlainTextEdit>(window, "mmEvent");
+        auto* save = control<QPushButton>(window, "btnSaveRiskReport");
+        const QString eventText
+            = QStringLiteral("ผู้ป่วยได้รับยาพาราเซตามอลผิดคน พยาบาลตรวจพบก่อนผู้ป่วยรับประทาน ครั้งที่ %1");
+        int saved = 0;
+        auto press = [&] {
+            // A new text each time: the read-back must find this press's row only.
+            event->setPlainText(eventText.arg(++saved));
+            BenchDialogs::last.clear();
+            const double ms = timeMs([&] { save->click(); });
+            if (BenchDialogs::last != QStringLiteral("บันทึกข้อมูลเรียบร้อย"))
+                fail(QStringLiteral("the save did not report success: ") + BenchDialogs::last);
+            return ms;
+        };
+        press();
+
+        // The same three statements with the same values, under a serial of their own.
+        Query* post = frmDataModule->PostRiskReport;
+        QHash<QString, QVariant> values;
+        for (const QString& name : post->paramNames())
+            values.insert(name, post->param(name));
+        Query* recheck = frmDataModule->QRecheckPost;
+        Query* serial = frmDataModule->GetSerial;
+        int rawSaved = 0;
+        auto rawSave = [&] {
+            values.insert(QStringLiteral("xserial"),
+                QStringLiteral("99%1").arg(++rawSaved, 12, 10, QLatin1Char('0')));
+            values.insert(QStringLiteral("xevent"), eventText.arg(rawSaved));
+            const QByteArray insert = bind(connection, post->sql(), values);
+            const QByteArray readBack = bind(connection, recheck->sql(),
+                { { QStringLiteral("xserial"), values.value(QStringLiteral("xserial")) } });
+            const QByteArray now = serial->sql().toUtf8();
+            return timeMs([&] {
+                raw.run(insert);
+                raw.run(readBack);
+                raw.run(now);
+            });
+        };
+
+        RoundTrips trips(connection);
+        Samples mine, limit, idle;
+        int steadyTrips = 0, idleTrips = 0;
+        for (int i = 0; i < reps * 2; ++i) {
+            limit.add(rawSave());
+            trips.mark();
+            mine.add(press());
+            steadyTrips = trips.sinceMark();
+        }
+        // The save button is pressed after the confirmation box: the connection has been idle
+        // (the count is read before the pause: reading it is a statement too). Raw Connector/C
+        // gets the same pause.
+        Samples idleLimit;
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(1100);
+            idleLimit.add(rawSave());
+            trips.mark();
+            QThread::msleep(1100);
+            idle.add(press());
+            idleTrips = trips.sinceMark();
+        }
+        rows.push_back({ QStringLiteral("save (entry page's button) with %1 reports, in steady use")
+                             .arg(number(h.reports, 0)),
+            mine.text() + QStringLiteral(", %1 round trips").arg(steadyTrips),
+            limit.text() + QStringLiteral(", 3 round trips"),
+            ratio(mine.median(), limit.median()) });
+        rows.push_back({ QStringLiteral("save after 1 s idle (the confirmation box)"),
+            idle.text() + QStringLiteral(", %1 round trips").arg(idleTrips),
+            idleLimit.text() + QStringLiteral(", 3 round trips"),
+            ratio(idle.median(), idleLimit.median()) });
+        closeWriteWindow();
+        raw.run("delete from risk_report where id > 1000000");
+    }
+
+    StatementBench reads { connection, &raw, reps, true };
+    progress("history");
+    history.params = { { QStringLiteral("xcid"), writer.cid } };
+    rows.push_back(reads.run(QStringLiteral("history of the heaviest writer"), history));
+
+    progress("matrix");
+    matrix.params = { { QStringLiteral("xrisk_second_choice"), h.matrixTopic },
+        { QStringLiteral("xfreq_dep"), h.matrixDepartment },
+        { QStringLiteral("xds1"), QDate(2022, 1, 1) },
+        { QStringLiteral("xds2"), QDate(2026, 12, 31) } };
+    rows.push_back(reads.run(QStringLiteral("matrix of one topic over five years (%1, topic %2: %3 "
+                                            "reports)")
+                                 .arg(h.matrixDepartment)
+                                 .arg(h.matrixTopic)
+                                 .arg(number(h.matrixReports, 0)),
+        matrix));
+    matrix.params.insert(QStringLiteral("xrisk_second_choice"), h.ownTopic);
+    matrix.params.insert(QStringLiteral("xfreq_dep"), writer.role);
+    rows.push_back(reads.run(QStringLiteral("the same, busiest topic of %1 (topic %2: %3 reports)")
+                                 .arg(writer.role)
+                                 .arg(h.ownTopic)
+                                 .arg(number(h.ownTopicReports, 0)),
+        matrix));
+    for (const QString& department : { h.matrixDepartment, writer.role }) {
+        const QHash<QString, QVariant> month = { { QStringLiteral("xds1"), QDate(2026, 11, 1) },
+            { QStringLiteral("xds2"), QDate(2026, 11, 30) },
+            { QStringLiteral("xdepartment"), department } };
+        counts.params = month;
+        rows.push_back(
+            reads.run(QStringLiteral("matrix, one month over every topic (%1, November 2026)")
+                          .arg(department),
+                counts));
+        monthReports.params = month;
+        rows.push_back(reads.run(
+            QStringLiteral("matrix, that month's reports of %1 (same click)").arg(department),
+            monthReports));
+    }
+
+    rows.push_back(windowRow);
+
+    progress("start-up");
+    {
+        const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+        const QByteArray minimal
+            = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_minimal_window"))
+                  .toLocal8Bit();
+        Samples mineMs, mineMb, limitMs, limitMb;
+        // Cheap and noisy (process creation): three times the runs.
+        for (int i = 0; i < reps * 3; ++i) {
+            const ChildRun ours
+                = runChild(self, { "--startup-child", "--database", database.toUtf8() });
+            const ChildRun plain = runChild(minimal, {});
+            mineMs.add(ours.ms);
+            mineMb.add(ours.peakMb);
+            limitMs.add(plain.ms);
+            limitMb.add(plain.peakMb);
+        }
+        rows.push_back(
+            { QStringLiteral("start to main window painted (no login gate), new process"),
+                mineMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
+                ratio(mineMs.median(), limitMs.median()) });
+        rows.push_back({ QStringLiteral("peak memory of that start"), mineMb.text("MB"),
+            limitMb.text("MB") + QStringLiteral(" (a minimal Qt dialog)"),
+            ratio(mineMb.median(), limitMb.median()) });
+    }
+
+    std::printf("Hospital: %s departments, %s staff, %s topics, %s reports. Median (min–max) of "
+                "%d interleaved runs per figure, of more for the quick ones (keystrokes, saves, "
+                "start-ups).\n\n",
+        qPrintable(number(h.departments, 0)), qPrintable(number(h.staff, 0)),
+        qPrintable(number(h.topics, 0)), qPrintable(number(h.reports, 0)), reps);
+    printTable(rows);
+
+    delete frmMainfrom.data();
+    return 0;
+}
