@@ -3,7 +3,8 @@
 --   history of one writer, newest first
 CREATE INDEX IF NOT EXISTS report_writer_date ON risk_report (cid, event_date, event_time);
 --   a department's reports of a period, and its matrix per topic (covering)
-CREATE INDEX IF NOT EXISTS report_department_date ON risk_report (department, event_date);
+CREATE INDEX IF NOT EXISTS report_department_date_topic
+    ON risk_report (department, event_date, risk_second_choice);
 CREATE INDEX IF NOT EXISTS report_department_topic_date
     ON risk_report (department, risk_second_choice, event_date, risk_level);
 CREATE INDEX IF NOT EXISTS report_topic_date ON risk_report (risk_second_choice, event_date);

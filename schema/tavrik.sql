@@ -79,7 +79,7 @@ CREATE TABLE risk_report (
     PRIMARY KEY (id),
     KEY report_serial (serial),
     KEY report_writer_date (cid, event_date, event_time),
-    KEY report_department_date (department, event_date),
+    KEY report_department_date_topic (department, event_date, risk_second_choice),
     KEY report_department_topic_date (department, risk_second_choice, event_date, risk_level),
     KEY report_topic_date (risk_second_choice, event_date),
     KEY report_date (event_date),

@@ -4,12 +4,17 @@
 #include "data/Values.h"
 
 #include <QDate>
+#include <QStandardItemModel>
 
 LookupComboBox::LookupComboBox(QWidget* parent)
     : QComboBox(parent)
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
+    // Sized by a text length, not by measuring every item: a list of 20,000 Thai topic names
+    // would otherwise be shaped in full each time the box is laid out.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
     // A choice made by the user (popup or keyboard) becomes the value.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_rebuilding)
@@ -46,11 +51,17 @@ void LookupComboBox::rebuild()
     const int keyColumn = source ? source->fieldIndex(m_keyField) : -1;
     const int listColumn = source ? source->fieldIndex(m_listField) : -1;
     if (source && source->isOpen() && keyColumn >= 0 && listColumn >= 0) {
+        // All rows in one insertion, not one model change per row.
         const int rows = source->recordCount();
+        QList<QStandardItem*> items;
+        items.reserve(rows);
         for (int row = 0; row < rows; ++row) {
-            const QVariant key = source->index(row, keyColumn).data();
-            addItem(Values::text(source->index(row, listColumn).data()), key);
+            auto* item = new QStandardItem(Values::text(source->index(row, listColumn).data()));
+            item->setData(source->index(row, keyColumn).data(), Qt::UserRole);
+            items << item;
         }
+        if (auto* list = qobject_cast<QStandardItemModel*>(model()))
+            list->invisibleRootItem()->appendRows(items);
     }
     m_rebuilding = false;
     selectValue();
