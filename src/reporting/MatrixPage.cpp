@@ -64,17 +64,18 @@ const char* const matrixSql
       "  AND band.freq_level BETWEEN 1 AND 4\n"
       "  AND ccc.cc >= band.freq_min AND ccc.cc <= band.freq_max), 0) AS Likelihood\n"
       "FROM (\n"
-      "SELECT risk_report.risk_second_choice,risk_second_choice.detail,risk_report.risk_level,"
-      "COUNT(*) AS cc,risk_score.risk_score\n"
-      "FROM risk_report\n"
-      "LEFT JOIN risk_second_choice ON risk_report.risk_second_choice = "
+      "SELECT g.risk_second_choice,risk_second_choice.detail,g.risk_level,g.cc,"
+      "risk_score.risk_score\n"
+      "FROM (\n"
+      // Counted on the covering index first; the names and scores join the few groups after.
+      "SELECT risk_second_choice,risk_level,COUNT(*) AS cc FROM risk_report\n"
+      "WHERE department = :xfreq_dep AND risk_second_choice = :xrisk_second_choice\n"
+      "AND event_date BETWEEN :xds1 AND :xds2\n"
+      "GROUP BY risk_second_choice,risk_level) AS g\n"
+      "LEFT JOIN risk_second_choice ON g.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
-      "LEFT JOIN risk_score ON risk_report.risk_level = risk_score.risk_level\n"
-      "WHERE risk_report.department = :xfreq_dep AND risk_report.risk_second_choice = "
-      ":xrisk_second_choice\n"
-      "AND event_date BETWEEN :xds1 AND  :xds2\n"
-      "GROUP BY risk_report.risk_second_choice,risk_second_choice.detail,risk_report.risk_level,"
-      "risk_score.risk_score )AS ccc ) vvv\n"
+      "LEFT JOIN risk_score ON g.risk_level = risk_score.risk_level\n"
+      ")AS ccc ) vvv\n"
       "ORDER BY risk_level";
 
 // The reports behind one topic's matrix, for the saved file.
