@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -149,23 +151,49 @@ private slots:
         QTest::addColumn<QString>("breakWhat");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("blank date") << "date" << "Input Date Event !!!" << "scDateEdit1";
-        QTest::newRow("not a real date") << "date31feb" << "Input Date Event !!!" << "scDateEdit1";
-        QTest::newRow("half-typed date") << "datehalf" << "Input Date Event !!!" << "scDateEdit1";
-        QTest::newRow("everything missing: date first") << "all" << "Input Date Event !!!"
-                                                       << "scDateEdit1";
+        QTest::newRow("blank date") << "date"
+                                    << "Input Date Event !!!"
+                                    << "scDateEdit1";
+        QTest::newRow("not a real date") << "date31feb"
+                                         << "Input Date Event !!!"
+                                         << "scDateEdit1";
+        QTest::newRow("half-typed date") << "datehalf"
+                                         << "Input Date Event !!!"
+                                         << "scDateEdit1";
+        QTest::newRow("everything missing: date first") << "all"
+                                                        << "Input Date Event !!!"
+                                                        << "scDateEdit1";
         // A date after the server's today is a typing slip: often the Buddhist-era year.
-        QTest::newRow("tomorrow") << "tomorrow" << "Input Date Event !!!" << "scDateEdit1";
-        QTest::newRow("today in the Buddhist era") << "buddhistYear" << "Input Date Event !!!"
+        QTest::newRow("tomorrow") << "tomorrow"
+                                  << "Input Date Event !!!"
+                                  << "scDateEdit1";
+        QTest::newRow("today in the Buddhist era") << "buddhistYear"
+                                                   << "Input Date Event !!!"
                                                    << "scDateEdit1";
-        QTest::newRow("midnight") << "time" << "Input Time Event !!!" << "scTimeEdit1";
-        QTest::newRow("not a real time") << "time2561" << "Input Time Event !!!" << "scTimeEdit1";
-        QTest::newRow("no effect") << "effect" << "Data Not Complete" << "";
-        QTest::newRow("no topic") << "second" << "Data Not Complete" << "";
-        QTest::newRow("no type") << "type" << "Data Not Complete" << "";
-        QTest::newRow("eight character HN") << "hn8" << "Input 9 Digi HN" << "";
-        QTest::newRow("ten character HN") << "hn10" << "Input 9 Digi HN" << "";
-        QTest::newRow("no related department") << "des" << "Select Department!!" << "clcNeedDes";
+        QTest::newRow("midnight") << "time"
+                                  << "Input Time Event !!!"
+                                  << "scTimeEdit1";
+        QTest::newRow("not a real time") << "time2561"
+                                         << "Input Time Event !!!"
+                                         << "scTimeEdit1";
+        QTest::newRow("no effect") << "effect"
+                                   << "Data Not Complete"
+                                   << "";
+        QTest::newRow("no topic") << "second"
+                                  << "Data Not Complete"
+                                  << "";
+        QTest::newRow("no type") << "type"
+                                 << "Data Not Complete"
+                                 << "";
+        QTest::newRow("eight character HN") << "hn8"
+                                            << "Input 9 Digi HN"
+                                            << "";
+        QTest::newRow("ten character HN") << "hn10"
+                                          << "Input 9 Digi HN"
+                                          << "";
+        QTest::newRow("no related department") << "des"
+                                               << "Select Department!!"
+                                               << "clcNeedDes";
     }
 
     void checksInOrder()
@@ -188,8 +216,8 @@ private slots:
             scDateEdit1()->setDate(today.addDays(1));
         if (breakWhat == "buddhistYear") {
             // e.g. 13/12/2569 for 13/12/2026
-            scDateEdit1()->setMaskedText(today.toString(QStringLiteral("dd/MM/"))
-                + QString::number(today.year() + 543));
+            scDateEdit1()->setMaskedText(
+                today.toString(QStringLiteral("dd/MM/")) + QString::number(today.year() + 543));
             QVERIFY(scDateEdit1()->date());
         }
         if (breakWhat == "time" || breakWhat == "all")
@@ -231,8 +259,8 @@ private slots:
         QCOMPARE(edtHN()->text(), hnBefore);
         QCOMPARE(clcNeedDes()->itemIndex(), desBefore);
         QCOMPARE(lcbRisk_second_choice()->value().toInt(), topicBefore);
-        QCOMPARE(mmEvent()->toPlainText(),
-            QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
+        QCOMPARE(
+            mmEvent()->toPlainText(), QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
         QCOMPARE(mmProblem_solving()->toPlainText(), QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
         QVERIFY(btnSaveRiskReport()->isEnabled());
     }
@@ -257,10 +285,14 @@ private slots:
     {
         QTest::addColumn<QString>("cid");
         QTest::addColumn<QString>("role");
-        QTest::newRow("emergency nurse") << "1100000000013" << "ER";
-        QTest::newRow("ward nurse") << "1100000000017" << "IPD1";
-        QTest::newRow("risk manager") << "1100000000011" << "RM";
-        QTest::newRow("staff without a department") << "1100000000014" << "User";
+        QTest::newRow("emergency nurse") << "1100000000013"
+                                         << "ER";
+        QTest::newRow("ward nurse") << "1100000000017"
+                                    << "IPD1";
+        QTest::newRow("risk manager") << "1100000000011"
+                                      << "RM";
+        QTest::newRow("staff without a department") << "1100000000014"
+                                                    << "User";
     }
 
     void reportCarriesTheSessionNotTheLabels()
@@ -303,9 +335,9 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("คุณต้องการบันทึก ข้อมูลความเสี่ยง ?"));
         QCOMPARE(shown[0].lines,
             QStringList({ "-------------------", "serial number : " + serial,
-                "เกิดขึ้นกับผู้ป่วย HN : 650001234", "ผลกระทบเกิดขึ้นกับ : ผู้ป่วย",
-                "ความเสี่ยงประเภท  : CLINIC", "MainTopic  : ความปลอดภัยด้านยา",
-                "SecondTopic  : ให้ยาผิดชนิด", " ", "-------------------", " " }));
+                "เกิดขึ้นกับผู้ป่วย HN : 650001234", "ผลกระทบเกิดขึ้นกับ : ผู้ป่วย", "ความเสี่ยงประเภท  : CLINIC",
+                "MainTopic  : ความปลอดภัยด้านยา", "SecondTopic  : ให้ยาผิดชนิด", " ",
+                "-------------------", " " }));
         QCOMPARE(shown[1].kind, QStringLiteral("message"));
         QCOMPARE(shown[1].text, QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
 
@@ -321,8 +353,8 @@ private slots:
         QCOMPARE(row["risk_second_choice"].toInt(), 2);
         QCOMPARE(row["risk_level"].toString(), QStringLiteral("E"));
         QCOMPARE(row["risk_clinic"].toString(), QString());
-        QCOMPARE(row["event"].toString(),
-            QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
+        QCOMPARE(
+            row["event"].toString(), QStringLiteral("ให้ยาผิดชนิดแก่ผู้ป่วยเตียง 5\nพบก่อนผู้ป่วยรับประทาน"));
         QCOMPARE(row["problem_solving"].toString(), QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
         QCOMPARE(row["event_date"].toDate(), QDate(2026, 2, 28));
         QCOMPARE(row["event_time"].toString(), QStringLiteral("13:45:30"));
@@ -394,8 +426,8 @@ private slots:
         dialogs->take();
         QCOMPARE(reportCount(), 2);
         QCOMPARE(TestDb::scalar("select count(distinct serial) from risk_report").toInt(), 2);
-        QCOMPARE(TestDb::scalar(QString("select count(*) from risk_report where serial = '%1'")
-                                    .arg(second))
+        QCOMPARE(TestDb::scalar(
+                     QString("select count(*) from risk_report where serial = '%1'").arg(second))
                      .toInt(),
             1);
     }
@@ -435,8 +467,7 @@ private slots:
         QCOMPARE(edtHN()->text(), QStringLiteral("650001234"));
         QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("13:45:30"));
         QCOMPARE(clcNeedDes()->value().toString(), QStringLiteral("IPD1"));
-        QCOMPARE(mmProblem_solving()->toPlainText(),
-            QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
+        QCOMPARE(mmProblem_solving()->toPlainText(), QStringLiteral("แจ้งแพทย์เวร เฝ้าระวังอาการ"));
 
         // Once the cause is fixed, the same entry saves.
         TestDb::configure(*frmDataModule->TavrikConnect);
@@ -444,6 +475,50 @@ private slots:
         QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
         QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
         QCOMPARE(reportCount(), 1);
+    }
+
+    // A server whose own setting is not strict (sites have them): the session is, so a text too
+    // long for its column is refused with the error and nothing is cut.
+    void overLongTextIsRefusedNeverCut()
+    {
+        const auto rootSql = [](const QString& sql) {
+            QProcess p;
+            p.start(QStringLiteral(TAVRIK_SOURCE_DIR "/scripts/db"),
+                { QStringLiteral("sql"), QStringLiteral("-e"), sql });
+            QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        };
+        const QString before = TestDb::scalar("select @@global.sql_mode").toString();
+        rootSql(QStringLiteral("set global sql_mode = ''"));
+        const auto restore = qScopeGuard(
+            [&] { rootSql(QStringLiteral("set global sql_mode = '%1'").arg(before)); });
+        frmDataModule->TavrikConnect->close(); // the next statement opens a new session
+        openWindow();
+        fillClinicalEntry();
+        // 25,000 Thai characters are 75,000 bytes: more than a TEXT column holds.
+        const QString longEvent(25000, QChar(0x0E01));
+        mmEvent()->setPlainText(longEvent);
+        dialogs->answer(true);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].kind, QStringLiteral("error"));
+        QCOMPARE(reportCount(), 0);
+        QCOMPARE(mmEvent()->toPlainText(), longEvent);
+    }
+
+    void textsAreStoredAsTyped()
+    {
+        fillClinicalEntry();
+        // A no-break space, a line separator, and two paragraphs.
+        const QString typed = QStringLiteral("ก\u00A0ข\u2028ค\nง");
+        mmEvent()->clear();
+        mmEvent()->insertPlainText(typed);
+        dialogs->answer(true);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
+        QCOMPARE(lastReport().value("event").toString(), typed);
+        QCOMPARE(TestDb::scalar("select hex(event) from risk_report").toString(),
+            QString::fromLatin1(typed.toUtf8().toHex().toUpper()));
     }
 
     void verificationLooksForItsOwnRow()
