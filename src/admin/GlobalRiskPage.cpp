@@ -1,30 +1,22 @@
 #include "GlobalRiskPage.h"
 
 #include "PageParts.h"
-#include "TopicAddForm.h"
-#include "TopicEditGroup.h"
+#include "core/ListRows.h"
+#include "core/TopicAddForm.h"
+#include "core/TopicEditGroup.h"
+#include "core/TopicForms.h"
+#include "core/Topics.h"
 #include "data/Query.h"
-#include "data/Values.h"
 #include "widgets/DataGrid.h"
-#include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace PageParts;
-
-namespace {
-
-const char* const topicPostSql
-    = "INSERT INTO risk_second_choice (detail, risk_main_choice, risk_effect_id, clinic, "
-      "risk_department, need_hn,need_des,public_topic,public_dep,risk_clinic)\n"
-      "VALUES (:xdetail, :xrisk_main_choice, :xrisk_effect_id, :xclinic, :xrisk_department, "
-      ":xneed_hn,:xneed_des,:xpublic_topic,:xpublic_dep,:xrisk_clinic);";
-
-} // namespace
 
 GlobalRiskPage::GlobalRiskPage(QWidget* parent)
     : QWidget(parent)
@@ -37,7 +29,7 @@ GlobalRiskPage::GlobalRiskPage(QWidget* parent)
     QRisk_main_choice
         = makeQuery("QRisk_main_choice", QStringLiteral("select * from risk_main_choice"), this);
     QRisk_Effect = makeQuery("QRisk_Effect", QStringLiteral("select * from risk_effect"), this);
-    TopicPost = makeQuery("TopicPost", QString::fromUtf8(topicPostSql), this);
+    TopicPost = makeQuery("TopicPost", Topics::insertSql(), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -64,18 +56,16 @@ GlobalRiskPage::GlobalRiskPage(QWidget* parent)
     top->addWidget(cxGrid2);
     layout->addWidget(scGroupBox9, 1);
 
-    scGroupBox2 = new TopicAddForm(QStringLiteral("cxButton1"), this);
-    scGroupBox2->setObjectName(QStringLiteral("scGroupBox2"));
-    scGroupBox2->setLists(QRisk_main_choice, QRisk_Effect);
-    scGroupBox11
-        = new TopicEditGroup(QStringLiteral("cxDBTextEdit3"), QStringLiteral("cxButton3"), this);
-    scGroupBox11->setObjectName(QStringLiteral("scGroupBox11"));
-    scGroupBox11->setLists(QRisk_main_choice, QRisk_Effect);
-    scGroupBox11->setTopics(QRiskTOPIC);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(scGroupBox2, 1);
-    bottom->addWidget(scGroupBox11, 1);
-    layout->addLayout(bottom);
+    // Every department is offered a global topic: it is never published on behalf of one.
+    std::tie(scGroupBox2, scGroupBox11) = buildTopicForms(QRiskTOPIC,
+        {
+            .names = { "scGroupBox2", "cxButton1", "scGroupBox11", "cxDBTextEdit3", "cxButton3" },
+            .titles = { " [ เพิ่มหัวข้อความเสี่ยง ] ", "[ แก้ไขหัวข้อความเสี่ยง ]" },
+            .mainChoice = QRisk_main_choice,
+            .effect = QRisk_Effect,
+            .checkText = true,
+        },
+        layout);
 
     handle(scGroupBox2, &TopicAddForm::addClicked, this, &GlobalRiskPage::cxButton1Click);
     handle(scGroupBox11, &TopicEditGroup::saveClicked, this, &GlobalRiskPage::cxButton3Click);
@@ -93,31 +83,9 @@ void GlobalRiskPage::pageShown()
 
 void GlobalRiskPage::cxButton1Click()
 {
-    if (!scGroupBox2->check())
+    if (!scGroupBox2->add(TopicPost, QStringLiteral("GLOBAL"), QStringLiteral("  (GLOBAL)")))
         return;
-    const TopicInput in = scGroupBox2->input();
-
-    TopicPost->close();
-    TopicPost->setParam(QStringLiteral("xdetail"), in.detail + QStringLiteral("  (GLOBAL)"));
-    TopicPost->setParam(QStringLiteral("xrisk_main_choice"), in.mainChoice);
-    TopicPost->setParam(QStringLiteral("xrisk_effect_id"), in.effectId);
-    TopicPost->setParam(QStringLiteral("xclinic"), in.clinic);
-    TopicPost->setParam(QStringLiteral("xrisk_department"), QStringLiteral("GLOBAL"));
-    TopicPost->setParam(QStringLiteral("xneed_hn"), in.needHn);
-    TopicPost->setParam(QStringLiteral("xneed_des"), in.needDes);
-    // Every department sees a global topic: it is never "public" on behalf of one department.
-    TopicPost->setParam(QStringLiteral("xpublic_topic"), false);
-    TopicPost->setParam(QStringLiteral("xpublic_dep"), QString());
-    TopicPost->setParam(QStringLiteral("xrisk_clinic"), in.riskClinic);
-    try {
-        TopicPost->execute();
-    } catch (const DbError& e) {
-        // Nothing was stored: the form keeps what the user typed.
-        Dialogs::error(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message());
-        return;
-    }
-    const QVariant newKey = TopicPost->lastInsertId();
-
+    const QVariant newTopic = TopicPost->lastInsertId();
     QRisk_main_choice->close();
     QRisk_main_choice->execute();
     QRisk_Effect->close();
@@ -125,16 +93,8 @@ void GlobalRiskPage::cxButton1Click()
     QRiskTOPIC->close();
     QRiskTOPIC->execute();
     // The new topic is the focused one.
-    for (int row = 0; row < QRiskTOPIC->recordCount(); ++row) {
-        if (Values::sameKey(
-                QRiskTOPIC->value(row, QStringLiteral("risk_second_choice_id")), newKey))
-            QRiskTOPIC->setCurrentRow(row);
-    }
+    ListRows::selectKey(QRiskTOPIC, QStringLiteral("risk_second_choice_id"), newTopic);
     scGroupBox2->resetAfterAdd();
 }
 
-void GlobalRiskPage::cxButton3Click()
-{
-    if (scGroupBox11->save())
-        refreshKeepingRow(QRiskTOPIC, QStringLiteral("risk_second_choice_id"));
-}
+void GlobalRiskPage::cxButton3Click() { scGroupBox11->save(); }

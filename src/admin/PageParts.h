@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListRows.h"
+#include "core/Topics.h"
 #include "widgets/DataGrid.h"
 
 #include <QString>
@@ -24,16 +26,12 @@ GridColumn checkColumn(
     const QString& name, const QString& field, const QString& caption, int width);
 GridColumn rowNumberColumn(const QString& name, const QString& caption, int width);
 
-// The topic lists (global, one department's, the frequency page's) select the same columns:
-// detail is the topic, detail_1 the programme and detail_2 the effect. The caller adds its WHERE.
-QString topicListSql(const QString& where);
-
-// Declares the columns of a topic list. Names, in order: row number, detail, clinic, HN, DES,
-// public_topic (empty: no such column), time_event, detail_1, detail_2, public_dep, risk_clinic.
-void addTopicColumns(DataGrid* grid, const QStringList& names);
-
-// Reads a list again and puts the current row back on the row with the same key (when it is
-// still there): the user keeps his place after a save.
-void refreshKeepingRow(Query* query, const QString& keyField);
+// The topic lists and keeping one's place in a list are shared with the risk reporting window.
+inline QString topicListSql(const QString& where) { return Topics::listSql(where); }
+inline void addTopicColumns(DataGrid* grid, const QStringList& names)
+{
+    Topics::addListColumns(grid, names);
+}
+using ListRows::refreshKeepingRow;
 
 } // namespace PageParts

@@ -2,43 +2,25 @@
 
 #include "TopicBandsTab.h"
 #include "core/Globals.h"
+#include "core/ListRows.h"
+#include "core/TopicAddForm.h"
+#include "core/TopicEditGroup.h"
+#include "core/TopicForms.h"
+#include "core/Topics.h"
 #include "data/Query.h"
 #include "data/Session.h"
-#include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
-#include "widgets/LookupComboBox.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
-
-const char* const topicSql
-    = "SELECT DISTINCT(risk_second_choice.risk_second_choice_id),risk_second_choice.detail,"
-      "risk_second_choice.clinic,risk_second_choice.risk_department,risk_second_choice.time_event,"
-      "risk_main_choice.detail,risk_effect.detail,\n"
-      "main_id,risk_main_choice,risk_effect_id,risk_second_choice_id,need_hn,need_des,"
-      "public_topic,public_dep,risk_clinic\n"
-      "FROM risk_second_choice\n"
-      "LEFT JOIN risk_main_choice on risk_second_choice.risk_main_choice  = "
-      "risk_main_choice.main_id\n"
-      "LEFT JOIN risk_effect on risk_second_choice.risk_effect_id = risk_effect.effect_id\n"
-      "WHERE risk_second_choice.risk_department = :xrisk_department";
-
-const char* const topicPostSql
-    = "INSERT INTO risk_second_choice (detail, risk_main_choice, risk_effect_id, clinic, "
-      "risk_department, need_hn,need_des,public_topic,public_dep,risk_clinic)\n"
-      "VALUES (:xdetail, :xrisk_main_choice, :xrisk_effect_id, :xclinic, :xrisk_department, "
-      ":xneed_hn,:xneed_des,:xpublic_topic,:xpublic_dep,:xrisk_clinic);";
 
 const char* const postClinicSql = "UPDATE risk_second_choice set clinic = :xclinic where "
                                   "risk_second_choice_id = :xrisk_second_choice_id";
@@ -82,33 +64,6 @@ GridColumn rowNumber(const char* name)
     return column(name, "", 40, GridColumn::RowNumber, QStringLiteral("[ID]"));
 }
 
-QComboBox* typeBox(const char* name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    const QString prompt = QStringLiteral("----- โปรดเลือกประเภท CLINIC ------");
-    box->addItems({ prompt, QStringLiteral("CLINIC"), QStringLiteral("NON CLINIC") });
-    // Nothing chosen still shows the prompt line.
-    box->setPlaceholderText(prompt);
-    box->setCurrentIndex(-1);
-    return box;
-}
-
-QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-LookupComboBox* lookup(const char* name, Query* source, const char* key, QWidget* parent)
-{
-    auto* box = new LookupComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setListSource(source, QString::fromLatin1(key), QStringLiteral("detail"));
-    return box;
-}
-
 } // namespace
 
 TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
@@ -117,15 +72,13 @@ TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("AddTopicPage"));
 
-    auto makeQuery = [this](const char* name, const char* sql) {
-        return windowQuery(name, QString::fromUtf8(sql), this);
-    };
-    QRiskTOPIC = makeQuery("QRiskTOPIC", topicSql);
-    QRiskTOPIC->setUpdateTable(
-        QStringLiteral("risk_second_choice"), QStringLiteral("risk_second_choice_id"));
-    TopicPost = makeQuery("TopicPost", topicPostSql);
-    QPostClinic = makeQuery("QPostClinic", postClinicSql);
-    QRiskGlobal = makeQuery("QRiskGlobal", overviewSql);
+    QRiskTOPIC = windowQuery("QRiskTOPIC",
+        Topics::listSql(
+            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department")),
+        this);
+    TopicPost = windowQuery("TopicPost", Topics::insertSql(), this);
+    QPostClinic = windowQuery("QPostClinic", QString::fromUtf8(postClinicSql), this);
+    QRiskGlobal = windowQuery("QRiskGlobal", QString::fromUtf8(overviewSql), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 0, 6, 4);
@@ -149,14 +102,9 @@ TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
     scPageControl1->setCurrentWidget(scTabSheet1);
     layout->addWidget(scPageControl1, 1);
 
-    bindEditGroup();
-    showCurrentTopic();
-
     handle(scPageControl1, &QTabWidget::currentChanged, this, &TopicPage::scPageControl1Change);
-    handle(btnAddTopic, &QPushButton::clicked, this, &TopicPage::btnAddTopicClick);
-    handle(cbNeedDes, &QCheckBox::clicked, this, &TopicPage::cbNeedDesClick);
-    handle(cbPublicTopic, &QCheckBox::clicked, this, &TopicPage::cbPublicTopicClick);
-    handle(cxButton2, &QPushButton::clicked, this, &TopicPage::cxButton2Click);
+    handle(scGroupBox10, &TopicAddForm::addClicked, this, &TopicPage::btnAddTopicClick);
+    handle(scGroupBox11, &TopicEditGroup::saveClicked, this, &TopicPage::cxButton2Click);
     // The overview and the band list of the third tab keep the edit group's type in step too.
     for (DataGrid* grid : { cxGrid1, cxGrid3 })
         handle(grid, &DataGrid::cellClicked, this, &TopicPage::cxGrid1DBTableView1CellClick);
@@ -181,107 +129,34 @@ QWidget* TopicPage::buildTopicTab()
     cxGrid1 = new DataGrid(top);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setViewName(QStringLiteral("cxGrid1DBTableView1"));
-    cxGrid1->addColumn(rowNumber("cxGrid1DBTableView1Column1"));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1detail", "detail", 279));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1clinic", "clinic", 90));
-    cxGrid1->addColumn(column(
-        "cxGrid1DBTableView1Column2", "need_hn", 33, GridColumn::Check, QStringLiteral("HN")));
-    cxGrid1->addColumn(column(
-        "cxGrid1DBTableView1Column3", "need_des", 37, GridColumn::Check, QStringLiteral("DES")));
-    cxGrid1->addColumn(
-        column("cxGrid1DBTableView1public_topic", "public_topic", 85, GridColumn::Check));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1time_event", "time_event", 100));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1detail_1", "detail_1", 210));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1detail_2", "detail_2", 108));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1public_dep", "public_dep", 100));
-    cxGrid1->addColumn(column("cxGrid1DBTableView1Column4", "risk_clinic", 151));
+    Topics::addListColumns(cxGrid1,
+        { QStringLiteral("cxGrid1DBTableView1Column1"), QStringLiteral("cxGrid1DBTableView1detail"),
+            QStringLiteral("cxGrid1DBTableView1clinic"),
+            QStringLiteral("cxGrid1DBTableView1Column2"),
+            QStringLiteral("cxGrid1DBTableView1Column3"),
+            QStringLiteral("cxGrid1DBTableView1public_topic"),
+            QStringLiteral("cxGrid1DBTableView1time_event"),
+            QStringLiteral("cxGrid1DBTableView1detail_1"),
+            QStringLiteral("cxGrid1DBTableView1detail_2"),
+            QStringLiteral("cxGrid1DBTableView1public_dep"),
+            QStringLiteral("cxGrid1DBTableView1Column4") });
     cxGrid1->setQuery(QRiskTOPIC);
     topLayout->addWidget(cxGrid1);
     layout->addWidget(top, 1);
 
-    auto* lower = new QHBoxLayout;
-    lower->setSpacing(6);
-    lower->addWidget(buildAddGroup(tab), 1);
-    lower->addWidget(buildEditGroup(tab), 1);
-    layout->addLayout(lower);
+    std::tie(scGroupBox10, scGroupBox11) = buildTopicForms(QRiskTOPIC,
+        {
+            .names
+            = { "scGroupBox10", "btnAddTopic", "scGroupBox11", "cxDBTextEdit1", "cxButton2" },
+            .titles = { "   [ เพิ่มหัวข้อความเสี่ยง ]   ", "   [ แก้ไขหัวข้อความเสี่ยง ]   " },
+            .mainChoice = m_lookups.mainChoice,
+            .effect = m_lookups.effect,
+            .publicTopics = true,
+            .keepInputsBox = true,
+            .typeUpdate = QPostClinic,
+        },
+        layout);
     return tab;
-}
-
-QWidget* TopicPage::buildAddGroup(QWidget* parent)
-{
-    auto* box = Look::group(QStringLiteral("   [ เพิ่มหัวข้อความเสี่ยง ]   "), parent);
-    box->setObjectName(QStringLiteral("scGroupBox10"));
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(8, 4, 8, 4);
-    v->setSpacing(3);
-
-    edtTopic = new QLineEdit(box);
-    edtTopic->setObjectName(QStringLiteral("edtTopic"));
-    edtTopic->setPlaceholderText(QStringLiteral("หัวข้อความเสี่ยงในหน่วยงาน"));
-    clcRisk_main_choice = lookup("clcRisk_main_choice", m_lookups.mainChoice, "main_id", box);
-    clcRisk_main_choice->setPlaceholderText(QStringLiteral("เลือกโปรแกรมความเสี่ยง"));
-    edtRisk_Clinic = new QLineEdit(box);
-    edtRisk_Clinic->setObjectName(QStringLiteral("edtRisk_Clinic"));
-    edtRisk_Clinic->setPlaceholderText(QStringLiteral("ระบุโรค"));
-    cbClinic = typeBox("cbClinic", box);
-    clcEffect = lookup("clcEffect", m_lookups.effect, "effect_id", box);
-    clcEffect->setPlaceholderText(QStringLiteral("เลือกผลกระทบ"));
-    cbNeedHN = checkBox("cbNeedHN", QStringLiteral("ต้องระบุ HN ทุกครั้งที่มีการเลือกหัวข้อนี้"), box);
-    cbNeedDes = checkBox("cbNeedDes", QStringLiteral("ต้องระบุปลายทางทุกครั้ง"), box);
-    cbPublicTopic = checkBox("cbPublicTopic",
-        QStringLiteral("เป็นความเสี่ยงแบบ Public Topic หน่วยงานอื่นสามารถมองเห็นได้"), box);
-    btnAddTopic = new QPushButton(QStringLiteral("เพิ่มหัวข้อ"), box);
-    btnAddTopic->setObjectName(QStringLiteral("btnAddTopic"));
-    btnAddTopic->setIcon(Look::icon(QStringLiteral("topic-add")));
-    btnAddTopic->setMinimumHeight(30);
-    cbNotChange = checkBox("cbNotChange", QStringLiteral("ไม่เปลี่ยนค่า"), box);
-
-    for (QWidget* w : std::initializer_list<QWidget*> { edtTopic, clcRisk_main_choice,
-             edtRisk_Clinic, cbClinic, clcEffect, cbNeedHN, cbNeedDes, cbPublicTopic })
-        v->addWidget(w);
-    v->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cbNotChange);
-    bottom->addStretch(1);
-    bottom->addWidget(btnAddTopic);
-    v->addLayout(bottom);
-    return box;
-}
-
-QWidget* TopicPage::buildEditGroup(QWidget* parent)
-{
-    auto* box = Look::group(QStringLiteral("   [ แก้ไขหัวข้อความเสี่ยง ]   "), parent);
-    box->setObjectName(QStringLiteral("scGroupBox11"));
-    scGroupBox11 = box;
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(8, 4, 8, 4);
-    v->setSpacing(3);
-
-    edtDBTopic = new QLineEdit(box);
-    edtDBTopic->setObjectName(QStringLiteral("edtDBTopic"));
-    cDBlcRisk_main_choice = lookup("cDBlcRisk_main_choice", m_lookups.mainChoice, "main_id", box);
-    cxDBTextEdit1 = new QLineEdit(box);
-    cxDBTextEdit1->setObjectName(QStringLiteral("cxDBTextEdit1"));
-    cbDBClinic = typeBox("cbDBClinic", box);
-    cDBlcEffect = lookup("cDBlcEffect", m_lookups.effect, "effect_id", box);
-    cxDBCheckBox1 = checkBox("cxDBCheckBox1", QStringLiteral("ต้องระบุ HN ทุกครั้งที่มีการเลือกหัวข้อนี้"), box);
-    cxDBCheckBox2 = checkBox("cxDBCheckBox2", QStringLiteral("ต้องระบุปลายทางทุกครั้ง"), box);
-    cxDBCheckBox3 = checkBox("cxDBCheckBox3",
-        QStringLiteral("เป็นความเสี่ยงแบบ Public Topic หน่วยงานอื่นสามารถมองเห็นได้"), box);
-    cxButton2 = new QPushButton(QStringLiteral("แก้ไขหัวข้อ"), box);
-    cxButton2->setObjectName(QStringLiteral("cxButton2"));
-    cxButton2->setIcon(Look::icon(QStringLiteral("topic-edit")));
-    cxButton2->setMinimumHeight(30);
-
-    for (QWidget* w : std::initializer_list<QWidget*> { edtDBTopic, cDBlcRisk_main_choice,
-             cxDBTextEdit1, cbDBClinic, cDBlcEffect, cxDBCheckBox1, cxDBCheckBox2, cxDBCheckBox3 })
-        v->addWidget(w);
-    v->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton2);
-    v->addLayout(bottom);
-    return box;
 }
 
 QWidget* TopicPage::buildOverviewTab()
@@ -352,10 +227,28 @@ void TopicPage::scPageControl1Change()
     }
 }
 
-void TopicPage::cxGrid1DBTableView1CellClick()
+void TopicPage::btnAddTopicClick()
 {
-    // The other grids that share this click may be used while the topic list was never read.
-    if (QRiskTOPIC->currentRow() < 0)
+    if (!scGroupBox10->add(TopicPost, Session::role()))
         return;
-    showTopicType();
+    const QVariant newTopic = TopicPost->lastInsertId();
+    // The entry page offers the new topic at once.
+    m_lookups.mainChoice->close();
+    m_lookups.mainChoice->execute();
+    m_lookups.secondChoice->close();
+    m_lookups.secondChoice->execute();
+    loadTopics(newTopic);
+    scGroupBox10->resetAfterAdd();
 }
+
+void TopicPage::loadTopics(const QVariant& currentTopic)
+{
+    QRiskTOPIC->close();
+    QRiskTOPIC->setParam(QStringLiteral("xrisk_department"), Session::role());
+    QRiskTOPIC->execute();
+    ListRows::selectKey(QRiskTOPIC, QStringLiteral("risk_second_choice_id"), currentTopic);
+}
+
+void TopicPage::cxButton2Click() { scGroupBox11->save(); }
+
+void TopicPage::cxGrid1DBTableView1CellClick() { scGroupBox11->showTopicType(); }

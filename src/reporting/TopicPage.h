@@ -5,14 +5,11 @@
 #include <QWidget>
 
 class DataGrid;
-class LookupComboBox;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class QTabWidget;
 class Query;
+class TopicAddForm;
 class TopicBandsTab;
+class TopicEditGroup;
 
 // The department's risk topics: its own list with an add group and an edit group, the overview
 // of other departments' public topics and the global ones, and the likelihood bands.
@@ -28,8 +25,6 @@ public:
 
     void scPageControl1Change();
     void btnAddTopicClick();
-    void cbNeedDesClick();
-    void cbPublicTopicClick();
     void cxButton2Click();
     // Shared by the grids of this page and of the matrix page: keeps the edit group's type in
     // step with the current topic.
@@ -37,24 +32,12 @@ public:
 
 private:
     QWidget* buildTopicTab();
-    QWidget* buildAddGroup(QWidget* parent);
-    QWidget* buildEditGroup(QWidget* parent);
     QWidget* buildOverviewTab();
-
-    // TopicPageEdit.cpp
-    bool checkNewTopic();
-    void insertTopic();
-    void resetAddGroup();
-    // Reads the department's topics again; the current row stays on the given topic when it is
-    // still listed.
-    void loadTopics(int keepTopicId = -1);
-    void bindEditGroup();
-    void showCurrentTopic();
-    void setTopicField(const QString& name, const QVariant& value);
-    void showTopicType();
+    // Reads the department's topics again; the current row goes to the given topic when it is
+    // listed.
+    void loadTopics(const QVariant& currentTopic = QVariant());
 
     RiskLookups m_lookups;
-    bool m_showingTopic = false;
 
     QTabWidget* scPageControl1;
     QWidget* scTabSheet1;
@@ -62,29 +45,8 @@ private:
     TopicBandsTab* scTabSheet3;
 
     DataGrid* cxGrid1;
-
-    QLineEdit* edtTopic;
-    LookupComboBox* clcRisk_main_choice;
-    QLineEdit* edtRisk_Clinic;
-    QComboBox* cbClinic;
-    LookupComboBox* clcEffect;
-    QCheckBox* cbNeedHN;
-    QCheckBox* cbNeedDes;
-    QCheckBox* cbPublicTopic;
-    QPushButton* btnAddTopic;
-    QCheckBox* cbNotChange;
-
-    QWidget* scGroupBox11;
-    QLineEdit* edtDBTopic;
-    LookupComboBox* cDBlcRisk_main_choice;
-    QLineEdit* cxDBTextEdit1;
-    QComboBox* cbDBClinic;
-    LookupComboBox* cDBlcEffect;
-    QPushButton* cxButton2;
-    QCheckBox* cxDBCheckBox1;
-    QCheckBox* cxDBCheckBox2;
-    QCheckBox* cxDBCheckBox3;
-
+    TopicAddForm* scGroupBox10;
+    TopicEditGroup* scGroupBox11;
     DataGrid* cxGrid3;
 
     Query* QRiskTOPIC;
