@@ -42,6 +42,8 @@ Info info()
                 i.templateDatabase = value;
             else if (key == u"ro_user")
                 i.readOnlyUser = value;
+            else if (key == u"app_user")
+                i.appUser = value;
         }
         // Each test program has a database of its own, so programs may run side by side.
         QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
@@ -104,7 +106,8 @@ void configure(Connection& connection, bool readOnly)
     connection.setServer(i.host);
     connection.setPort(i.port);
     connection.setDatabase(i.database);
-    connection.setUserName(readOnly ? i.readOnlyUser : i.user);
+    const QString app = i.appUser.isEmpty() ? i.user : i.appUser;
+    connection.setUserName(readOnly ? i.readOnlyUser : app);
     connection.setPassword(i.password);
 }
 
@@ -114,6 +117,8 @@ Connection& checker()
     if (!c) {
         c = std::make_unique<Connection>();
         configure(*c);
+        // The checker resets tables (auto_increment included): the account that made them.
+        c->setUserName(info().user);
     }
     if (!c->isConnected())
         c->open();

@@ -16,12 +16,15 @@ struct Info {
     QString database; // this test program's own database, made from the template
     QString templateDatabase; // the schema's database that scripts/db testdb loads
     QString readOnlyUser;
+    // The account the program's connection uses: rows only, as schema/account.sql grants.
+    QString appUser;
 };
 
 // Fails the whole test program with a clear message when TAVRIK_TEST_DB is not set.
 Info info();
 
-// Points a connection at the test database (optionally as the user that may only read).
+// Points a connection at the test database as the program's account (rows only), or as the user
+// that may only read.
 void configure(Connection& connection, bool readOnly = false);
 
 // A connection of its own, for checking rows behind the program's back.
