@@ -7,6 +7,7 @@
 #include "hospital/BenchKit.h"
 #include "hospital/PeakRss.h"
 
+#include "app/Startup.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
 #include "data/Query.h"
@@ -168,13 +169,13 @@ int startupChild(int argc, char* argv[])
     TfrmMainfrom::prepareApplication();
     installBusyCursor();
     Dialogs::install(std::make_unique<BenchDialogs>());
-    frmDataModule = new TfrmDataModule(&app);
-    configure(frmDataModule->TavrikConnect,
-        Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB")),
-        argValue(app.arguments(), QStringLiteral("--database"), QStringLiteral("tavrik_bench")));
-    frmDataModule->connectDefaults();
-    frmMainfrom = new TfrmMainfrom();
-    frmMainfrom->show();
+    const QString database
+        = argValue(app.arguments(), QStringLiteral("--database"), QStringLiteral("tavrik_bench"));
+    // The program's own start-up; the probe only points the connection at the bench server.
+    if (!startProgram(app, [database](Connection& c) {
+            configure(&c, Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB")), database);
+        }))
+        return 1;
     waitPainted(frmMainfrom);
     std::printf("ready %lld\n", peakRssKb());
     std::fflush(stdout);

@@ -1,3 +1,4 @@
+#include "app/Startup.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
 #include "data/frm_DataModule.h"
@@ -13,20 +14,9 @@ int main(int argc, char* argv[])
     TfrmMainfrom::prepareApplication();
     installBusyCursor();
 
-    // Start-up is inside the error path too: a missing driver or anything else that fails here
-    // is shown in the standard error box and ends the program with a failure status.
-    const bool started = guarded([&] {
-        frmDataModule = new TfrmDataModule(&app);
-        // A server away from the built-in address is set in DBConfig.ini, which only the login
-        // reads: carry on to it, it reports a connection that does not open.
-        frmDataModule->connectDefaults();
-
-        frmMainfrom = new TfrmMainfrom();
-        // The frame ends the program even while a top-level administration window is open.
-        QObject::connect(frmMainfrom, &QObject::destroyed, &app, &QApplication::quit);
-        frmMainfrom->show();
-    });
-    if (!started)
+    // Start-up is inside the error path too: a missing driver or anything else that fails
+    // while starting is shown in the standard error box and ends the program with status 1.
+    if (!startProgram(app))
         return 1;
 
     const int status = app.exec();

@@ -8,6 +8,7 @@
 
 #include "admin/frm_RiskMange.h"
 #include "app/frm_Login.h"
+#include "app/Startup.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
 #include "data/frm_DataModule.h"
@@ -423,11 +424,9 @@ int main(int argc, char* argv[])
     // As TavrikDesk starts.
     TfrmMainfrom::prepareApplication();
     Dialogs::install(std::make_unique<FailingDialogs>());
-    frmDataModule = new TfrmDataModule(&app);
-    frmDataModule->connectDefaults();
-    frmMainfrom = new TfrmMainfrom();
+    if (!startProgram(app))
+        return 1;
     QObject::connect(frmMainfrom, &QObject::destroyed, [] { fail("the main window closed"); });
-    frmMainfrom->show();
 
     Director director(*scene, file);
     return app.exec();

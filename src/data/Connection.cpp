@@ -30,14 +30,29 @@ Connection::Connection(QObject* parent)
     : QObject(parent)
     , m_name(QStringLiteral("tavrik-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
+    // Qt's list of connections must outlive every Connection, also one destroyed at exit: made
+    // here, before the driver is loaded.
+    QSqlDatabase::connectionNames();
+}
+
+void Connection::loadDriver()
+{
+    // Loaded on first use, not when the program starts: its window is on screen sooner.
+    if (m_db.isValid())
+        return;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
-    if (!m_db.isValid())
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
         throw DbError(QStringLiteral("The MySQL driver (QMYSQL) is not installed"));
+    }
     applySetting();
 }
 
 Connection::~Connection()
 {
+    if (!m_db.isValid())
+        return;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -45,6 +60,8 @@ Connection::~Connection()
 
 void Connection::applySetting()
 {
+    if (!m_db.isValid())
+        return;
     m_db.setHostName(m_server);
     m_db.setPort(m_port);
     m_db.setDatabaseName(m_database);
@@ -136,6 +153,7 @@ bool Connection::isConnected() const { return m_db.isOpen(); }
 
 void Connection::open()
 {
+    loadDriver();
     if (m_db.isOpen())
         return;
     if (!m_db.open()) {

@@ -68,7 +68,13 @@ public:
     // Closes and opens again after a lost connection.
     void reconnect();
 
-    QSqlDatabase sqlDatabase() const { return m_db; }
+    // Loads the MySQL driver if it is not yet; throws DbError when it is not installed.
+    void loadDriver();
+    QSqlDatabase sqlDatabase()
+    {
+        loadDriver();
+        return m_db;
+    }
 
     // One statement as text, in one round trip; placeholders already replaced by literal().
     // Throws DbError with the server's text and code.
