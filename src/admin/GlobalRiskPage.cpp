@@ -85,7 +85,7 @@ void GlobalRiskPage::cxButton1Click()
 {
     if (!scGroupBox2->add(TopicPost, QStringLiteral("GLOBAL"), QStringLiteral("  (GLOBAL)")))
         return;
-    const QVariant newTopic = TopicPost->lastInsertId();
+    const QVariant newTopic = scGroupBox2->addedId();
     QRisk_main_choice->close();
     QRisk_main_choice->execute();
     QRisk_Effect->close();

@@ -1,5 +1,6 @@
 #include "TopicAddForm.h"
 
+#include "Globals.h"
 #include "data/Query.h"
 #include "data/Values.h"
 #include "widgets/Dialogs.h"
@@ -35,6 +36,8 @@ TopicAddForm::TopicAddForm(const TopicFormsSetup& setup, QWidget* parent)
         QStringLiteral("เพิ่มหัวข้อ"), QStringLiteral("topic-add"), setup.mainChoice, setup.effect);
     ui.text->setPlaceholderText(QStringLiteral("หัวข้อความเสี่ยงในหน่วยงาน"));
     ui.disease->setPlaceholderText(QStringLiteral("ระบุโรค"));
+    QLastTopic = windowQuery("QLastTopic", Topics::lastIdSql(), this);
+    QTopicsSince = windowQuery("QTopicsSince", Topics::addedSinceSql(), this);
 
     if (setup.keepInputsBox) {
         cbNotChange = new QCheckBox(QStringLiteral("ไม่เปลี่ยนค่า"), this);
@@ -77,31 +80,89 @@ bool TopicAddForm::check()
     return true;
 }
 
+TopicAddForm::Typed TopicAddForm::typed(const QString& department, const QString& textSuffix) const
+{
+    Typed t;
+    t.detail = ui.text->text() + textSuffix;
+    t.programme = Values::toInt(ui.programme->value());
+    t.effect = Values::toInt(ui.effect->value());
+    t.type = Topics::chosenType(ui.type);
+    t.department = department;
+    t.needHn = ui.needHn->isChecked();
+    t.needDes = ui.needDes->isChecked();
+    t.isPublic = ui.isPublic && ui.isPublic->isChecked();
+    t.publicDep = t.isPublic ? department : QString();
+    // Under the disease programme an empty box stores an empty text (a line edit's text is never
+    // null); under any other the topic has no disease text at all.
+    t.disease = t.programme == Topics::diseaseProgramme ? ui.disease->text() : QString();
+    return t;
+}
+
+QVariant TopicAddForm::findAdded(const Typed& t)
+{
+    QTopicsSince->close();
+    QTopicsSince->setParam(QStringLiteral("xafter"), m_before);
+    QTopicsSince->setParam(QStringLiteral("xrisk_department"), t.department);
+    QTopicsSince->execute();
+    for (int row = 0; row < QTopicsSince->recordCount(); ++row) {
+        auto value
+            = [&](const char* name) { return QTopicsSince->value(row, QLatin1String(name)); };
+        auto text = [&](const char* name) { return Values::text(value(name)); };
+        // Texts exactly as sent: the server's comparison ignores case and trailing blanks.
+        if (text("detail") == t.detail && text("risk_department") == t.department
+            && Values::toInt(value("risk_main_choice")) == t.programme
+            && Values::toInt(value("risk_effect_id")) == t.effect && text("clinic") == t.type
+            && Values::toBool(value("need_hn")) == t.needHn
+            && Values::toBool(value("need_des")) == t.needDes
+            && Values::toBool(value("public_topic")) == t.isPublic
+            && text("public_dep") == t.publicDep && text("risk_clinic") == t.disease)
+            return value("risk_second_choice_id");
+    }
+    return {};
+}
+
 bool TopicAddForm::add(Query* insert, const QString& department, const QString& textSuffix)
 {
     if (!check())
         return false;
-    const int programme = Values::toInt(ui.programme->value());
-    const bool isPublic = ui.isPublic && ui.isPublic->isChecked();
-    insert->close();
-    insert->setParam(QStringLiteral("xdetail"), ui.text->text() + textSuffix);
-    insert->setParam(QStringLiteral("xrisk_main_choice"), programme);
-    insert->setParam(QStringLiteral("xrisk_effect_id"), Values::toInt(ui.effect->value()));
-    insert->setParam(QStringLiteral("xclinic"), Topics::chosenType(ui.type));
-    insert->setParam(QStringLiteral("xrisk_department"), department);
-    insert->setParam(QStringLiteral("xneed_hn"), ui.needHn->isChecked());
-    insert->setParam(QStringLiteral("xneed_des"), ui.needDes->isChecked());
-    insert->setParam(QStringLiteral("xpublic_topic"), isPublic);
-    insert->setParam(QStringLiteral("xpublic_dep"), isPublic ? department : QString());
-    // Under the disease programme an empty box stores an empty text (a line edit's text is never
-    // null); under any other the topic has no disease text at all.
-    insert->setParam(QStringLiteral("xrisk_clinic"),
-        programme == Topics::diseaseProgramme ? ui.disease->text() : QString());
+    const Typed t = typed(department, textSuffix);
+    m_addedId = {};
     try {
-        insert->execute();
+        // After an unknown outcome the earlier attempt's mark stays: its topic is above it.
+        if (!m_add.outcomeUnknown()) {
+            QLastTopic->close();
+            QLastTopic->execute();
+            m_before = Values::toInt(QLastTopic->field(QStringLiteral("last_id")));
+        }
+        QVariant found;
+        const WriteOnce::Outcome outcome = m_add.run(
+            *insert->connection(),
+            [&] {
+                insert->close();
+                insert->setParam(QStringLiteral("xdetail"), t.detail);
+                insert->setParam(QStringLiteral("xrisk_main_choice"), t.programme);
+                insert->setParam(QStringLiteral("xrisk_effect_id"), t.effect);
+                insert->setParam(QStringLiteral("xclinic"), t.type);
+                insert->setParam(QStringLiteral("xrisk_department"), t.department);
+                insert->setParam(QStringLiteral("xneed_hn"), t.needHn);
+                insert->setParam(QStringLiteral("xneed_des"), t.needDes);
+                insert->setParam(QStringLiteral("xpublic_topic"), t.isPublic);
+                insert->setParam(QStringLiteral("xpublic_dep"), t.publicDep);
+                insert->setParam(QStringLiteral("xrisk_clinic"), t.disease);
+                insert->execute();
+            },
+            [&] {
+                found = findAdded(t);
+                return found.isValid();
+            });
+        m_addedId = outcome == WriteOnce::Outcome::Written ? insert->lastInsertId() : found;
     } catch (const DbError& e) {
-        // Nothing was stored: the form keeps what the user typed, ready to try again.
-        Dialogs::error(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message());
+        // Not stored (or not known yet): the form keeps what the user typed, ready to try again.
+        QString text = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message();
+        if (m_add.outcomeUnknown())
+            text += QStringLiteral("\nยังไม่ทราบว่าหัวข้อถูกเพิ่มแล้วหรือไม่: กดเพิ่มหัวข้ออีกครั้งเมื่อเชื่อมต่อได้ "
+                                   "ระบบจะตรวจสอบก่อนและไม่เพิ่มซ้ำ");
+        Dialogs::error(text);
         return false;
     }
     return true;

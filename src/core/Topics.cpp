@@ -81,6 +81,19 @@ QString insertSql()
         ":xneed_hn,:xneed_des,:xpublic_topic,:xpublic_dep,:xrisk_clinic);");
 }
 
+QString lastIdSql()
+{
+    return QStringLiteral(
+        "select coalesce(max(risk_second_choice_id), 0) as last_id from risk_second_choice");
+}
+
+QString addedSinceSql()
+{
+    return QStringLiteral(
+        "select * from risk_second_choice where risk_second_choice_id > :xafter and "
+        "risk_department = :xrisk_department order by risk_second_choice_id");
+}
+
 void addListColumns(DataGrid* grid, const QStringList& n)
 {
     Q_ASSERT(n.size() == 11);

@@ -27,6 +27,10 @@ QString listSql(const QString& where);
 
 // Adds one topic (parameters xdetail ... xrisk_clinic).
 QString insertSql();
+// The newest topic's key (last_id, 0 when there is none): topics added later have higher keys.
+QString lastIdSql();
+// A department's topics added after a key (parameters xafter, xrisk_department), oldest first.
+QString addedSinceSql();
 
 // Declares the columns of a topic list. Names, in order: row number, detail, clinic, HN, DES,
 // public_topic (empty: no such column), time_event, detail_1, detail_2, public_dep, risk_clinic.

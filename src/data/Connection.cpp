@@ -167,6 +167,11 @@ void Connection::open()
         m_db.close();
         throw error;
     }
+    // When the server started, by our clock: tells a restarted server from the one a session
+    // id belongs to (a new server hands the same ids out again).
+    QSqlQuery uptime(m_db);
+    if (uptime.exec(QStringLiteral("show global status like 'Uptime'")) && uptime.next())
+        m_serverBootMs = QDateTime::currentMSecsSinceEpoch() - uptime.value(1).toLongLong() * 1000;
     m_sinceUse.start();
     emit opened();
 }
@@ -229,11 +234,15 @@ qulonglong Connection::threadId()
     return m_db.isOpen() ? qulonglong(mysql_thread_id(handle())) : 0;
 }
 
-bool Connection::settleLostStatement(qulonglong threadId)
+bool Connection::settleLostStatement(qulonglong threadId, qint64 serverBootMs)
 {
     if (threadId == 0)
         return false;
     try {
+        handle(); // connected again, so the server's start is known
+        // A server started since has no trace of the old session; its ids belong to others.
+        if (serverBootMs != 0 && m_serverBootMs != 0 && qAbs(m_serverBootMs - serverBootMs) > 2500)
+            return true;
         try {
             run(QStringLiteral("KILL %1").arg(threadId));
         } catch (const DbError& e) {

@@ -63,7 +63,9 @@ public:
     // After a lost reply: ends what the old session (by its id) may still be running and waits
     // until the server is done with it, so that a look-up afterwards tells the outcome for
     // sure. False when that could not be made certain.
-    bool settleLostStatement(qulonglong threadId);
+    bool settleLostStatement(qulonglong threadId, qint64 serverBootMs);
+    // When the server of this session started, by our clock (ms since the epoch; 0 unknown).
+    qint64 serverBootMs() const { return m_serverBootMs; }
 
     // Closes and opens again after a lost connection.
     void reconnect();
@@ -112,4 +114,5 @@ private:
     int m_readTimeout = 30;
     int m_writeTimeout = 30;
     QElapsedTimer m_sinceUse;
+    qint64 m_serverBootMs = 0;
 };

@@ -32,6 +32,9 @@ const char* const reportSql
 // The writer's id is part of the delete: a report that is not one's own is never removed, even
 // when its id reaches this page.
 const char* const deleteSql = "delete from risk_report where id = :xrisk_report_id and cid = :xcid";
+// What the delete removes, if it is still there.
+const char* const storedSql
+    = "select id from risk_report where id = :xrisk_report_id and cid = :xcid";
 
 GridColumn column(const char* name, const char* field, int width)
 {
@@ -48,6 +51,7 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
 
     QRisk_Report = windowQuery("QRisk_Report", QString::fromUtf8(reportSql), this);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
+    QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -125,17 +129,43 @@ void HistoryPage::load()
     QRisk_Report->execute();
 }
 
+bool HistoryPage::reportStored(int id, const QString& cid)
+{
+    QReportStored->close();
+    QReportStored->setParam(QStringLiteral("xrisk_report_id"), id);
+    QReportStored->setParam(QStringLiteral("xcid"), cid);
+    QReportStored->execute();
+    return !QReportStored->isEmpty();
+}
+
 void HistoryPage::btnDeleteReccordClick()
 {
     if (!Dialogs::confirm(QStringLiteral("Confirmation")))
         return;
     // With no row there is nothing to delete; the list is still read again.
     if (QRisk_Report->currentRow() >= 0) {
-        DelRisk_report->close();
-        DelRisk_report->setParam(
-            QStringLiteral("xrisk_report_id"), QRisk_Report->asInt(QStringLiteral("id")));
-        DelRisk_report->setParam(QStringLiteral("xcid"), Session::user().cid);
-        DelRisk_report->execute();
+        const int id = QRisk_Report->asInt(QStringLiteral("id"));
+        const QString cid = Session::user().cid;
+        try {
+            // Deleting twice does no harm; but after a lost reply the user is told what happened
+            // to the report, not that the delete failed when it was done.
+            m_delete.run(
+                *DelRisk_report->connection(),
+                [&] {
+                    DelRisk_report->close();
+                    DelRisk_report->setParam(QStringLiteral("xrisk_report_id"), id);
+                    DelRisk_report->setParam(QStringLiteral("xcid"), cid);
+                    DelRisk_report->execute();
+                },
+                [&] { return !reportStored(id, cid); });
+        } catch (const DbError& e) {
+            QString text = QStringLiteral("ลบข้อมูลไม่สำเร็จ\n") + e.message();
+            if (m_delete.outcomeUnknown())
+                text += QStringLiteral("\nยังไม่ทราบว่ารายงานถูกลบแล้วหรือไม่: "
+                                       "เปิดประวัติอีกครั้งเมื่อเชื่อมต่อได้เพื่อตรวจสอบ");
+            Dialogs::error(text);
+            return;
+        }
     }
     load();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RiskLookups.h"
+#include "data/WriteOnce.h"
 
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
 
 private:
     void load();
+    // Whether the user's report with this id is still stored.
+    bool reportStored(int id, const QString& cid);
 
     RiskLookups m_lookups;
 
@@ -29,4 +32,7 @@ private:
     QPushButton* btnDeleteReccord;
     Query* QRisk_Report;
     Query* DelRisk_report;
+    Query* QReportStored;
+    // A delete whose reply was lost is looked up before the user is told.
+    WriteOnce m_delete;
 };

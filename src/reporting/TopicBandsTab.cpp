@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -24,6 +25,16 @@ GridColumn textColumn(const char* name, const char* field, int width)
 {
     return GridColumn::text(QLatin1String(name), QLatin1String(field), width);
 }
+
+std::optional<int> parseWhole(const QString& text)
+{
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// The only matrix the bands make.
+const QString bandPattern = QStringLiteral("4x4");
 
 } // namespace
 
@@ -199,15 +210,30 @@ void TopicBandsTab::cxGridDBTableView2CellClick()
 
 std::optional<int> TopicBandsTab::wholeNumber(const QString& text, const QString& boxName)
 {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (ok)
+    if (const std::optional<int> number = parseWhole(text))
         return number;
     Dialogs::message(QStringLiteral("กรุณาใส่ %1 เป็นเลขจำนวนเต็ม").arg(boxName));
     return std::nullopt;
 }
 
 void TopicBandsTab::refreshBands() { QMatrixChoice->refresh(); }
+
+bool TopicBandsTab::bandStored(int topic, int level, int min, int max)
+{
+    QRecheckMattrix->close();
+    QRecheckMattrix->setParam(QStringLiteral("xrisk_second_choice"), topic);
+    QRecheckMattrix->setParam(QStringLiteral("xfreq_level"), level);
+    QRecheckMattrix->execute();
+    for (int row = 0; row < QRecheckMattrix->recordCount(); ++row) {
+        auto value
+            = [&](const char* name) { return QRecheckMattrix->value(row, QLatin1String(name)); };
+        if (Values::toInt(value("freq_min")) == min && Values::toInt(value("freq_max")) == max
+            && Values::text(value("freq_dep")) == Session::role()
+            && Values::text(value("freq_pattern")) == bandPattern)
+            return true;
+    }
+    return false;
+}
 
 void TopicBandsTab::btnAddMattrixLevelClick()
 {
@@ -223,6 +249,17 @@ void TopicBandsTab::btnAddMattrixLevelClick()
     const std::optional<int> level = wholeNumber(levelText, QStringLiteral("Mattrix Level"));
     if (!level)
         return;
+
+    // A press whose outcome stayed unknown may have stored this very band: it was added then, and
+    // the level check below must not take it for someone else's.
+    const std::optional<int> typedMin = parseWhole(edtMattrixMin->text());
+    const std::optional<int> typedMax = parseWhole(edtMattrixMax->text());
+    if (typedMin && typedMax && m_add.foundDoneEarlier([&] {
+            return bandStored(topic, *level, *typedMin, *typedMax);
+        })) {
+        refreshBands();
+        return;
+    }
 
     QRecheckMattrix->close();
     QRecheckMattrix->setParam(QStringLiteral("xrisk_second_choice"), topic);
@@ -257,15 +294,29 @@ void TopicBandsTab::btnAddMattrixLevelClick()
         return;
     }
 
-    InMatrixLevel->close();
-    InMatrixLevel->setParam(QStringLiteral("xfreq_pattern"), QStringLiteral("4x4"));
-    InMatrixLevel->setParam(QStringLiteral("xfreq_min"), *min);
-    InMatrixLevel->setParam(QStringLiteral("xfreq_max"), *max);
-    InMatrixLevel->setParam(QStringLiteral("xfreq_level"), *level);
-    InMatrixLevel->setParam(QStringLiteral("xfreq_dep"), Session::role());
-    InMatrixLevel->setParam(QStringLiteral("xrisk_second_choice"), topic);
-    // A failed insert reaches the user with the server's text (the inputs stay for a retry).
-    InMatrixLevel->execute();
+    try {
+        m_add.run(
+            *InMatrixLevel->connection(),
+            [&] {
+                InMatrixLevel->close();
+                InMatrixLevel->setParam(QStringLiteral("xfreq_pattern"), bandPattern);
+                InMatrixLevel->setParam(QStringLiteral("xfreq_min"), *min);
+                InMatrixLevel->setParam(QStringLiteral("xfreq_max"), *max);
+                InMatrixLevel->setParam(QStringLiteral("xfreq_level"), *level);
+                InMatrixLevel->setParam(QStringLiteral("xfreq_dep"), Session::role());
+                InMatrixLevel->setParam(QStringLiteral("xrisk_second_choice"), topic);
+                InMatrixLevel->execute();
+            },
+            [&] { return bandStored(topic, *level, *min, *max); });
+    } catch (const DbError& e) {
+        // Not stored (or not known yet): the inputs stay for a retry.
+        QString text = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message();
+        if (m_add.outcomeUnknown())
+            text += QStringLiteral("\nยังไม่ทราบว่าระดับถูกเพิ่มแล้วหรือไม่: กดเพิ่มอีกครั้งเมื่อเชื่อมต่อได้ "
+                                   "ระบบจะตรวจสอบก่อนและไม่เพิ่มซ้ำ");
+        Dialogs::error(text);
+        return;
+    }
     refreshBands();
 }
 

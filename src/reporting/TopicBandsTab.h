@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RiskLookups.h"
+#include "data/WriteOnce.h"
 
 #include <QWidget>
 
@@ -37,6 +38,8 @@ private:
     void refreshBands();
     // The whole number in a box, or a message naming the box and nothing.
     static std::optional<int> wholeNumber(const QString& text, const QString& boxName);
+    // Whether the department's band of the topic at the level is stored with these bounds.
+    bool bandStored(int topic, int level, int min, int max);
 
     RiskLookups m_lookups;
 
@@ -45,6 +48,8 @@ private:
     Query* QRecheckMattrix;
     Query* InMatrixLevel;
     Query* QDeleteMattrix;
+    // A band whose reply was lost is looked up before the user is told, or at the next press.
+    WriteOnce m_add;
 
     DataGrid* cxGrid4;
     QComboBox* cbMattrixLevel;

@@ -231,7 +231,7 @@ void TopicPage::btnAddTopicClick()
 {
     if (!scGroupBox10->add(TopicPost, Session::role()))
         return;
-    const QVariant newTopic = TopicPost->lastInsertId();
+    const QVariant newTopic = scGroupBox10->addedId();
     // The entry page offers the new topic at once.
     m_lookups.mainChoice->close();
     m_lookups.mainChoice->execute();

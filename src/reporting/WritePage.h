@@ -2,6 +2,7 @@
 
 #include "RiskLookups.h"
 #include "TopicChoice.h"
+#include "data/WriteOnce.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -77,8 +78,8 @@ private:
 
     RiskLookups m_lookups;
     bool m_saving = false;
-    // A save whose reply was lost and whose outcome could not be asked yet.
-    bool m_outcomeUnknown = false;
+    // The save: a retry after a lost reply never stores the report twice.
+    WriteOnce m_save;
     // The serial and Thai date of the next report, and the server's clock they came from.
     QString m_serial;
     QString m_thaiDate;

@@ -142,57 +142,33 @@ QVariant WritePage::findStored(const Attempt& a, const QVariant& id)
 bool WritePage::insertReport(QString* failure)
 {
     const Attempt a = currentAttempt();
-
-    // The last press ended without knowing whether the server stored the report: never store
-    // it a second time.
-    if (m_outcomeUnknown && findStored(a).isValid()) {
-        m_outcomeUnknown = false;
-        return true;
-    }
-
     Query* post = frmDataModule->PostRiskReport;
-    post->close();
-    post->setParam(QStringLiteral("xserial"), a.serial);
-    post->setParam(QStringLiteral("xcid"), a.cid);
-    post->setParam(QStringLiteral("xwrite_date_thai"), a.thaiDate);
-    post->setParam(QStringLiteral("xhn"), a.hn);
-    post->setParam(QStringLiteral("xeffect"), a.effect);
-    post->setParam(QStringLiteral("xclinic_choice"), a.clinicChoice);
-    post->setParam(QStringLiteral("xrisk_main_choice"), a.mainChoice);
-    post->setParam(QStringLiteral("xrisk_second_choice"), a.secondChoice);
-    post->setParam(QStringLiteral("xrisk_level"), a.level);
-    post->setParam(QStringLiteral("xrisk_clinic"), a.riskClinic);
-    post->setParam(QStringLiteral("xevent"), a.event);
-    post->setParam(QStringLiteral("xproblem_solving"), a.problemSolving);
-    post->setParam(QStringLiteral("xevent_date"), a.eventDate);
-    post->setParam(QStringLiteral("xevent_time"), a.eventTime);
-    post->setParam(QStringLiteral("xdes_department"), a.desDepartment);
-    post->setParam(QStringLiteral("xdepartment"), a.department);
-    post->setParam(QStringLiteral("xdes_appove"), a.desAppove);
-    Connection* connection = frmDataModule->TavrikConnect;
-    connection->ensureAlive();
-    const qulonglong session = connection->threadId();
-    try {
-        post->execute();
-    } catch (const DbError& e) {
-        if (!e.isConnectionLost())
-            throw;
-        // The reply was lost: the server may have stored the report, or may still be about to
-        // (a timeout). End what the old session is doing, then ask for this attempt's row
-        // before telling the user anything.
-        m_outcomeUnknown = true;
-        const bool settled = connection->settleLostStatement(session);
-        if (findStored(a).isValid()) {
-            m_outcomeUnknown = false;
-            return true;
-        }
-        // Not there and nothing left running: it was not stored. Otherwise the next press
-        // looks again before it writes.
-        if (settled)
-            m_outcomeUnknown = false;
-        throw;
-    }
-    m_outcomeUnknown = false;
+    const WriteOnce::Outcome outcome = m_save.run(
+        *post->connection(),
+        [&] {
+            post->close();
+            post->setParam(QStringLiteral("xserial"), a.serial);
+            post->setParam(QStringLiteral("xcid"), a.cid);
+            post->setParam(QStringLiteral("xwrite_date_thai"), a.thaiDate);
+            post->setParam(QStringLiteral("xhn"), a.hn);
+            post->setParam(QStringLiteral("xeffect"), a.effect);
+            post->setParam(QStringLiteral("xclinic_choice"), a.clinicChoice);
+            post->setParam(QStringLiteral("xrisk_main_choice"), a.mainChoice);
+            post->setParam(QStringLiteral("xrisk_second_choice"), a.secondChoice);
+            post->setParam(QStringLiteral("xrisk_level"), a.level);
+            post->setParam(QStringLiteral("xrisk_clinic"), a.riskClinic);
+            post->setParam(QStringLiteral("xevent"), a.event);
+            post->setParam(QStringLiteral("xproblem_solving"), a.problemSolving);
+            post->setParam(QStringLiteral("xevent_date"), a.eventDate);
+            post->setParam(QStringLiteral("xevent_time"), a.eventTime);
+            post->setParam(QStringLiteral("xdes_department"), a.desDepartment);
+            post->setParam(QStringLiteral("xdepartment"), a.department);
+            post->setParam(QStringLiteral("xdes_appove"), a.desAppove);
+            post->execute();
+        },
+        [&] { return findStored(a).isValid(); });
+    if (outcome == WriteOnce::Outcome::FoundDone)
+        return true;
 
     // Read the row back, this insert's own row, and check that every text arrived whole.
     const QVariant newId = post->lastInsertId();
@@ -244,7 +220,7 @@ void WritePage::btnSaveRiskReportClick()
     if (!saved) {
         // Keep every field as it is: the user can correct the cause and press save again.
         QString text = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + failure;
-        if (m_outcomeUnknown)
+        if (m_save.outcomeUnknown())
             text += QStringLiteral("\nยังไม่ทราบว่ารายงานถูกบันทึกแล้วหรือไม่: กดบันทึกอีกครั้งเมื่อเชื่อมต่อได้ "
                                    "ระบบจะตรวจสอบก่อนและไม่บันทึกซ้ำ");
         Dialogs::error(text);

@@ -1,8 +1,8 @@
-// The report's save through a proxy that breaks the insert on the wire: the request or the
-// reply lost, a network gone silent, the server gone before or after running it. Every fault
-// ends with the report stored exactly once, or not at all with the user told and the entry
-// kept; pressing save again never stores it twice, and no fault holds the window past its
-// timeout.
+// The report's save, the history delete, a topic's and a band's insert through a proxy that
+// breaks the statement on the wire: the request or the reply lost, a network gone silent, the
+// server gone before or after running it. Every fault ends with the write done exactly once, or
+// not at all with the user told and the entry kept; pressing again never does it twice, and no
+// fault holds the window past its timeout.
 #include "core/Globals.h"
 #include "data/frm_DataModule.h"
 #include "db/FaultProxy.h"
@@ -12,9 +12,12 @@
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
+#include "widgets/DataGrid.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
+#include "widgets/TaskItem.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +26,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,6 +42,26 @@ constexpr qint64 freezeGuardMs = 15000;
 const QString storedMessage = QStringLiteral("บันทึกข้อมูลเรียบร้อย");
 const QString failedPrefix = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ");
 const QString eventText = QStringLiteral("ผู้ป่วยได้รับยาผิดชนิด\nพบก่อนรับประทาน แจ้งแพทย์แล้ว");
+const QString newTopic = QStringLiteral("ผู้ป่วยหนีกลับบ้านระหว่างรอตรวจ");
+
+int count(const QString& table, const QString& where)
+{
+    return TestDb::scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where))
+        .toInt();
+}
+
+// One write of a page under a fault: how it is pressed, what shows it done, and what the user
+// must still have after an error.
+struct Write {
+    QByteArray marker; // in the statement's text: the one the fault strikes
+    // One press, any confirmation answered: the boxes shown after it.
+    std::function<QList<ScriptedDialogs::Shown>()> press;
+    std::function<int()> rows; // the rows the write adds or removes
+    int rowsDone = 0; // ... once it is done
+    QString failedPrefix;
+    std::function<void()> checkKept; // after the error: nothing typed or chosen is lost
+    std::function<void()> checkDone; // after it is done: the page shows it as after a plain write
+};
 
 } // namespace
 
@@ -147,6 +172,186 @@ class TestFaults : public QObject {
         if (QTest::currentTestFailed())
             return;
         checkTold(shown, true);
+    }
+
+    // The faults of the other writes; done: the server ran it; toldDone: the first press says so.
+    static void faultRows()
+    {
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("toldDone");
+        QTest::addColumn<bool>("serverDown"); // until the test starts it again
+        using F = FaultProxy::Fault;
+        QTest::newRow("request lost") << F::DropRequest << false << false << false;
+        QTest::newRow("reply lost") << F::DropReply << true << true << false;
+        QTest::newRow("silent before the server") << F::SilentRequest << false << false << false;
+        QTest::newRow("silent after the server ran it") << F::SilentReply << true << true << false;
+        QTest::newRow("server stops as it arrives")
+            << F::ServerDownBeforeRun << false << false << true;
+        // Done, but the server cannot be asked: an error now, and the next press finds it done.
+        QTest::newRow("server runs it and stops") << F::ServerDownAfterRun << true << false << true;
+    }
+
+    // The first press under the fault, then (after an error) a second one with the network
+    // whole again: done exactly once in all, and said so.
+    void pressUnderFault(const Write& w)
+    {
+        QFETCH(FaultProxy::Fault, fault);
+        QFETCH(bool, done);
+        QFETCH(bool, toldDone);
+        QFETCH(bool, serverDown);
+        const int rowsBefore = w.rows();
+        const int firedBefore = proxy->firedCount();
+        proxy->arm(fault, w.marker);
+
+        QElapsedTimer timer;
+        timer.start();
+        QList<ScriptedDialogs::Shown> shown = w.press();
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(proxy->firedCount(), firedBefore + 1);
+        QVERIFY2(elapsed < freezeGuardMs, qPrintable(QString::number(elapsed) + " ms"));
+        const QString told = shown.isEmpty() ? QString() : shown.first().text;
+        QVERIFY2(w.rows() == (done ? w.rowsDone : rowsBefore),
+            qPrintable(QStringLiteral("%1 row(s); told %2").arg(w.rows()).arg(told)));
+        if (toldDone) {
+            QVERIFY2(shown.isEmpty(), qPrintable(told));
+            w.checkDone();
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(
+            shown.first().kind == u"error" && told.startsWith(w.failedPrefix), qPrintable(told));
+        w.checkKept();
+        if (QTest::currentTestFailed())
+            return;
+
+        if (serverDown)
+            proxy->startServer();
+        shown = w.press();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        QCOMPARE(w.rows(), w.rowsDone);
+        w.checkDone();
+    }
+
+    // The history page with two reports of the nurse's own, H1 focused.
+    Write historyDelete()
+    {
+        for (const char* hn : { "H1", "H2" })
+            TestDb::exec(QStringLiteral(
+                "insert into risk_report (serial, cid, write_date_thai, hn, risk_second_choice, "
+                "risk_level, event_date, event_time, department) values ('01012026080000', "
+                "'1100000000013', '', '%1', 1, 'B', '2026-01-10', '08:00:00', 'ER')")
+                             .arg(QLatin1String(hn)));
+        QTest::mouseClick(child<TaskItem>(window, "btnViewRisk"), Qt::LeftButton);
+        auto* list = child<DataGrid>(window, "cxGrid2");
+        auto listed = [list] {
+            QStringList hns;
+            for (int r = 0; r < list->rowCount(); ++r)
+                hns << list->cellText(r, "cxGrid2DBTableView1hn");
+            return hns;
+        };
+        list->clickCell(int(listed().indexOf("H1")), "cxGrid2DBTableView1hn");
+
+        Write w;
+        w.marker = "delete from risk_report";
+        w.press = [this] {
+            dialogs->answer(true);
+            QTest::mouseClick(child<QPushButton>(window, "btnDeleteReccord"), Qt::LeftButton);
+            QList<ScriptedDialogs::Shown> shown = dialogs->take();
+            if (!shown.isEmpty() && shown.first().kind == u"confirm")
+                shown.removeFirst();
+            return shown;
+        };
+        w.rows = [] { return count("risk_report", "1"); };
+        w.rowsDone = 1;
+        w.failedPrefix = QStringLiteral("ลบข้อมูลไม่สำเร็จ");
+        // Still listed and focused: pressing again deletes this one and nothing else.
+        w.checkKept = [list, listed] {
+            QCOMPARE(listed(), (QStringList { "H2", "H1" })); // the later one first
+            QCOMPARE(list->query()->asText("hn"), QStringLiteral("H1"));
+        };
+        w.checkDone = [listed] {
+            QCOMPARE(count("risk_report", "hn = 'H2'"), 1);
+            QCOMPARE(listed(), QStringList { "H2" });
+        };
+        return w;
+    }
+
+    // The topic page's add group filled with a new topic of the department.
+    Write topicInsert()
+    {
+        QWidget* page = child<QWidget>(window, "AddTopicPage");
+        QTest::mouseClick(child<TaskItem>(window, "btnAddRiskTopic"), Qt::LeftButton);
+        auto* text = child<QLineEdit>(page, "edtTopic");
+        auto* programme = child<LookupComboBox>(page, "clcRisk_main_choice");
+        text->setText(newTopic);
+        programme->setItemIndex(0);
+        child<QComboBox>(page, "cbClinic")->setCurrentIndex(1);
+        child<LookupComboBox>(page, "clcEffect")->setItemIndex(0);
+
+        Write w;
+        w.marker = "INSERT INTO risk_second_choice";
+        w.press = [this, page] {
+            QTest::mouseClick(child<QPushButton>(page, "btnAddTopic"), Qt::LeftButton);
+            return dialogs->take();
+        };
+        const int before = count("risk_second_choice", "1");
+        w.rows = [] { return count("risk_second_choice", "1"); };
+        w.rowsDone = before + 1;
+        w.failedPrefix = failedPrefix;
+        w.checkKept = [text, programme] {
+            QCOMPARE(text->text(), newTopic);
+            QCOMPARE(programme->itemIndex(), 0);
+        };
+        // As after a plain add: the one new topic is listed and focused, the group asks afresh.
+        w.checkDone = [page, text] {
+            QCOMPARE(count("risk_second_choice",
+                         QStringLiteral("detail = '%1' and risk_department = 'ER'").arg(newTopic)),
+                1);
+            QCOMPARE(child<DataGrid>(page, "cxGrid1")->query()->asText("detail"), newTopic);
+            QVERIFY(text->text().isEmpty());
+        };
+        return w;
+    }
+
+    // Tab 3 of the topic page: topic 1 chosen, its band of level 1 typed.
+    Write bandInsert()
+    {
+        QTest::mouseClick(child<TaskItem>(window, "btnAddRiskTopic"), Qt::LeftButton);
+        QWidget* tab = child<QWidget>(window, "scTabSheet3");
+        child<QTabWidget>(window, "scPageControl1")->setCurrentWidget(tab);
+        auto* topics = child<DataGrid>(tab, "cxGrid4");
+        for (int r = 0; r < topics->rowCount(); ++r) {
+            if (topics->cellText(r, "cxGridDBTableView2risk_second_choice_id") == u"1")
+                topics->clickCell(r, "cxGridDBTableView2detail");
+        }
+        auto* min = child<QLineEdit>(tab, "edtMattrixMin");
+        auto* max = child<QLineEdit>(tab, "edtMattrixMax");
+        child<QComboBox>(tab, "cbMattrixLevel")->setEditText("1");
+        min->setText("0");
+        max->setText("2");
+
+        Write w;
+        w.marker = "INSERT INTO risk_likelihood";
+        w.press = [this, tab] {
+            QTest::mouseClick(child<QPushButton>(tab, "btnAddMattrixLevel"), Qt::LeftButton);
+            return dialogs->take();
+        };
+        w.rows = [] { return count("risk_likelihood", "1"); };
+        w.rowsDone = 1;
+        w.failedPrefix = failedPrefix;
+        w.checkKept = [min, max] {
+            QCOMPARE(min->text(), QStringLiteral("0"));
+            QCOMPARE(max->text(), QStringLiteral("2"));
+        };
+        w.checkDone = [tab] {
+            QCOMPARE(count("risk_likelihood",
+                         "risk_second_choice = 1 and freq_level = 1 and freq_min = 0 and "
+                         "freq_max = 2 and freq_dep = 'ER'"),
+                1);
+            QCOMPARE(child<DataGrid>(tab, "cxGrid5")->rowCount(), 1);
+        };
+        return w;
     }
 
 private slots:
@@ -311,6 +516,14 @@ private slots:
 
         retryStoresOnce(serial);
     }
+
+    // A delete, a topic and a band: each done once or not at all with the error shown.
+    void deleteUnderFault_data() { faultRows(); }
+    void deleteUnderFault() { pressUnderFault(historyDelete()); }
+    void topicInsertUnderFault_data() { faultRows(); }
+    void topicInsertUnderFault() { pressUnderFault(topicInsert()); }
+    void bandInsertUnderFault_data() { faultRows(); }
+    void bandInsertUnderFault() { pressUnderFault(bandInsert()); }
 };
 
 QTEST_MAIN(TestFaults)

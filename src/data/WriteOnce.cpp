@@ -1,0 +1,43 @@
+#include "WriteOnce.h"
+
+#include "Connection.h"
+
+bool WriteOnce::foundDoneEarlier(const std::function<bool()>& isDone)
+{
+    if (!m_unknown || !isDone())
+        return false;
+    m_unknown = false;
+    return true;
+}
+
+WriteOnce::Outcome WriteOnce::run(
+    Connection& connection, const std::function<void()>& write, const std::function<bool()>& isDone)
+{
+    if (foundDoneEarlier(isDone))
+        return Outcome::FoundDone;
+
+    // The session the statement goes out on: the one to end if its reply is lost.
+    connection.ensureAlive();
+    const qulonglong session = connection.threadId();
+    const qint64 serverBoot = connection.serverBootMs();
+    try {
+        write();
+    } catch (const DbError& e) {
+        if (!e.isConnectionLost())
+            throw;
+        // The server may have done it, or may still be about to (a timeout): end what the old
+        // session is doing, then look before anyone is told anything.
+        m_unknown = true;
+        const bool settled = connection.settleLostStatement(session, serverBoot);
+        if (isDone()) {
+            m_unknown = false;
+            return Outcome::FoundDone;
+        }
+        // Not done and nothing left running: it never will be.
+        if (settled)
+            m_unknown = false;
+        throw;
+    }
+    m_unknown = false;
+    return Outcome::Written;
+}
