@@ -7,8 +7,8 @@
 //   tavrikdesk-shot SCENE FILE.png
 
 #include "admin/frm_RiskMange.h"
-#include "app/frm_Login.h"
 #include "app/Startup.h"
+#include "app/frm_Login.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
 #include "data/frm_DataModule.h"
@@ -147,8 +147,7 @@ QWidget* stageHistory()
     QWidget* page = openRiskPage("btnViewRisk", "ViewPage");
     auto* grid = control<DataGrid>(page, "cxGrid2");
     requireRows(grid);
-    // A report addressed to another department, and the list scrolled to its last column,
-    // where the acknowledgement shows.
+    // A report addressed to another department: its acknowledgement shows beside the number.
     int addressed = 0;
     while (addressed < grid->rowCount()
         && grid->cellText(addressed, QStringLiteral("cxGrid2DBTableView1des_department")).isEmpty())
@@ -156,8 +155,6 @@ QWidget* stageHistory()
     if (addressed == grid->rowCount())
         fail("no report of the history names a department");
     clickRow(grid, addressed, "cxGrid2DBTableView1ack_state");
-    QScrollBar* across = grid->view()->horizontalScrollBar();
-    across->setValue(across->maximum());
     return mainWindow();
 }
 
