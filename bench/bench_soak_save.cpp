@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/frm_DataModule.h"
+#include "hospital/BenchKit.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,18 +24,8 @@ int main(int argc, char* argv[])
     const int count = std::atoi(argv[2]);
     TfrmDataModule dm;
     Connection& c = *dm.TavrikConnect;
-    for (const QString& part : qEnvironmentVariable("TAVRIK_TEST_DB").split(u' ')) {
-        const QString key = part.section(u'=', 0, 0), value = part.section(u'=', 1);
-        if (key == u"host")
-            c.setServer(value);
-        else if (key == u"port")
-            c.setPort(value.toInt());
-        else if (key == u"user")
-            c.setUserName(value);
-        else if (key == u"password")
-            c.setPassword(value);
-    }
-    c.setDatabase(qEnvironmentVariable("TAVRIK_SOAK_DB", QStringLiteral("tavrik_test_soak")));
+    BenchKit::Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB"))
+        .apply(c, qEnvironmentVariable("TAVRIK_SOAK_DB", QStringLiteral("tavrik_test_soak")));
 
     const QString cid = QStringLiteral("9%1").arg(writer, 12, 10, QLatin1Char('0'));
     int verified = 0;

@@ -13,6 +13,15 @@
 
 namespace BenchKit {
 
+void Server::apply(Connection& connection, const QString& database) const
+{
+    connection.setServer(host);
+    connection.setPort(port);
+    connection.setUserName(user);
+    connection.setPassword(password);
+    connection.setDatabase(database);
+}
+
 Server Server::fromLine(const QString& line)
 {
     Server s;

@@ -24,6 +24,8 @@ struct Server {
     QString user;
     QString password;
     static Server fromLine(const QString& line);
+    // Points a connection of the program at this server and database.
+    void apply(Connection& connection, const QString& database) const;
 };
 
 [[noreturn]] void fail(const QString& why);
