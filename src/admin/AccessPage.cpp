@@ -69,6 +69,13 @@ AccessPage::AccessPage(QWidget* parent)
     // The edit group writes the staff member's own row; the department columns are only shown.
     QRisk_Access->setUpdateTable(QStringLiteral("login"), QStringLiteral("u_cid"));
     UUser_access = makeQuery("UUser_access", QString::fromUtf8(assignSql), this);
+    // The edit group offers the free departments and the one the focused person holds, so
+    // that the box shows it.
+    QEditDepartments = makeQuery("QEditDepartments",
+        QStringLiteral("select * from risk_department where dep_code not in (select "
+                       "DISTINCT(risk_user) from login where risk_user <> 'User' and u_cid <> "
+                       ":xu_cid)"),
+        this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -116,7 +123,7 @@ AccessPage::AccessPage(QWidget* parent)
     clcDepartment->setListSource(
         freeDepartments, QStringLiteral("dep_code"), QStringLiteral("detail"));
     cxDBLookupComboBox1->setListSource(
-        freeDepartments, QStringLiteral("dep_code"), QStringLiteral("detail"));
+        QEditDepartments, QStringLiteral("dep_code"), QStringLiteral("detail"));
 
     connect(QRisk_Access, &Query::currentRowChanged, this, [this] { showCurrentRow(); });
     connect(QRisk_Access, &Query::reset, this, [this] { showCurrentRow(); });
@@ -346,6 +353,14 @@ void AccessPage::showCurrentRow()
     m_tokenEditing = false;
     m_tokenBefore.clear();
     const bool hasRow = QRisk_Access->isOpen() && QRisk_Access->currentRow() >= 0;
+    if (hasRow) {
+        guarded([this] {
+            QEditDepartments->close();
+            QEditDepartments->setParam(
+                QStringLiteral("xu_cid"), QRisk_Access->asText(QStringLiteral("u_cid")));
+            QEditDepartments->execute();
+        });
+    }
     cxDBTextEdit1->setText(hasRow ? QRisk_Access->asText(QStringLiteral("ff")) : QString());
     cxDBLookupComboBox1->setValue(
         hasRow ? QVariant(QRisk_Access->asText(QStringLiteral("risk_user"))) : QVariant());

@@ -42,6 +42,7 @@ private:
 
     Query* QRisk_Access;
     Query* UUser_access;
+    Query* QEditDepartments;
 
     DataGrid* cxGrid1;
     QWidget* Panel3;

@@ -452,8 +452,12 @@ private slots:
         choose(editDepartments, QStringLiteral("ห้องปฏิบัติการ"));
         clickRow(grid, "cxGrid1DBTableView1u_cid", QStringLiteral("1100000000017"));
         QCOMPARE(riskUser(erCid), QStringLiteral("LAB"));
-        QCOMPARE(items(editDepartments), (QStringList { "ห้องฉุกเฉิน", "ผู้ป่วยนอก" }));
-        QCOMPARE(items(w<LookupComboBox>("clcDepartment")), items(editDepartments));
+        // The free departments (ER freed, LAB gone), and the one the focused person holds,
+        // which the box shows.
+        QCOMPARE(
+            items(w<LookupComboBox>("clcDepartment")), (QStringList { "ห้องฉุกเฉิน", "ผู้ป่วยนอก" }));
+        QCOMPARE(items(editDepartments), (QStringList { "ห้องฉุกเฉิน", "หอผู้ป่วยใน 1", "ผู้ป่วยนอก" }));
+        QCOMPARE(editDepartments->displayText(), QStringLiteral("หอผู้ป่วยใน 1"));
     }
 
     void revokingOneselfIsRefused()
