@@ -27,9 +27,7 @@ GridColumn checkColumn(const QString& name, const QString& field, const QString&
 
 GridColumn rowNumberColumn(const QString& name, const QString& caption, int width)
 {
-    GridColumn c = textColumn(name, QString(), caption, width);
-    c.kind = GridColumn::RowNumber;
-    return c;
+    return GridColumn::rowNumber(name, caption, width);
 }
 
 } // namespace PageParts

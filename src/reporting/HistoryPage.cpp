@@ -65,19 +65,11 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setViewName(QStringLiteral("cxGrid2DBTableView1"));
     // Widths fit the texts in the program's font ("NON CLINIC", a topic's name).
-    GridColumn number;
-    number.name = QStringLiteral("cxGrid2DBTableView1Column1");
-    number.caption = QStringLiteral("[ ID ]");
-    number.width = 45;
-    number.kind = GridColumn::RowNumber;
-    cxGrid2->addColumn(number);
+    cxGrid2->addColumn(GridColumn::rowNumber(
+        QStringLiteral("cxGrid2DBTableView1Column1"), QStringLiteral("[ ID ]"), 45));
     // Second, where it is seen without scrolling: has the department acknowledged it?
-    GridColumn ack;
-    ack.name = QStringLiteral("cxGrid2DBTableView1ack_state");
-    ack.caption = QStringLiteral("การรับทราบ");
-    ack.field = QStringLiteral("ack_state");
-    ack.width = 110;
-    ack.kind = GridColumn::PictureText;
+    GridColumn ack = GridColumn::picture(QStringLiteral("cxGrid2DBTableView1ack_state"),
+        QStringLiteral("ack_state"), 110, QStringLiteral("การรับทราบ"));
     ack.pictures.insert(QStringLiteral("N"),
         { Look::icon(QStringLiteral("ack-waiting")), QStringLiteral("รอรับทราบ") });
     ack.pictures.insert(QStringLiteral("Y"),

@@ -61,7 +61,7 @@ GridColumn column(const char* name, const char* field, int width,
 
 GridColumn rowNumber(const char* name)
 {
-    return column(name, "", 40, GridColumn::RowNumber, QStringLiteral("[ID]"));
+    return GridColumn::rowNumber(QLatin1String(name), QStringLiteral("[ID]"), 40);
 }
 
 } // namespace

@@ -72,12 +72,8 @@ TfrmSearch::TfrmSearch(QWidget* owner)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setViewName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1->setQuery(query);
-    GridColumn kind;
-    kind.name = QStringLiteral("cxGrid1DBTableView1Column2");
-    kind.caption = QStringLiteral(" ");
-    kind.field = QStringLiteral("total");
-    kind.width = 90;
-    kind.kind = GridColumn::PictureText;
+    GridColumn kind = GridColumn::picture(QStringLiteral("cxGrid1DBTableView1Column2"),
+        QStringLiteral("total"), 90, QStringLiteral(" "));
     kind.pictures.insert(
         QStringLiteral("Private"), { kindIcon("private"), QStringLiteral("Private") });
     kind.pictures.insert(

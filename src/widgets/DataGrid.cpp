@@ -36,6 +36,14 @@ GridColumn GridColumn::text(
     return c;
 }
 
+GridColumn GridColumn::picture(
+    const QString& name, const QString& field, int width, const QString& caption)
+{
+    GridColumn c = text(name, field, width, caption);
+    c.kind = PictureText;
+    return c;
+}
+
 GridColumn GridColumn::rowNumber(const QString& name, const QString& caption, int width)
 {
     GridColumn c;

@@ -34,6 +34,9 @@ struct GridColumn {
     // A text column bound to a field; an empty caption shows the field's name.
     static GridColumn text(
         const QString& name, const QString& field, int width, const QString& caption = {});
+    // A picture-and-text column; add its pictures to `pictures`.
+    static GridColumn picture(
+        const QString& name, const QString& field, int width, const QString& caption = {});
     // The "[ID]" column: the row's position in the display order.
     static GridColumn rowNumber(const QString& name, const QString& caption, int width);
 };
