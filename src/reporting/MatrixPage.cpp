@@ -36,16 +36,20 @@ const char* const reportsSql
       "WHERE event_date between :xds1 and :xds2 and department = "
       ":xdepartment";
 
-// One row per topic, by its key: two topics of the same name are counted apart. Only grouped
-// and counted columns are selected, so servers with ONLY_FULL_GROUP_BY run it too.
+// One row per topic, by its key: two topics of the same name are counted apart, and reports
+// whose topic is gone share one row without a name. The reports are counted per topic on the
+// covering index first; only the few groups then meet the topic table. Grouped and aggregated
+// columns only, so servers with ONLY_FULL_GROUP_BY run it too.
 const char* const countsSql
-    = "SELECT risk_second_choice.risk_second_choice_id,risk_second_choice.detail,"
-      "count(risk_report.id)as cc\n"
-      "FROM risk_report\n"
-      "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
-      "risk_second_choice.risk_second_choice_id\n"
+    = "SELECT risk_second_choice.risk_second_choice_id,MIN(risk_second_choice.detail) AS detail,"
+      "CAST(SUM(g.cc) AS SIGNED) AS cc\n"
+      "FROM (\n"
+      "SELECT risk_second_choice,COUNT(*) AS cc FROM risk_report\n"
       "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
-      "group by risk_second_choice.risk_second_choice_id,risk_second_choice.detail";
+      "GROUP BY risk_second_choice) AS g\n"
+      "LEFT JOIN risk_second_choice on g.risk_second_choice = "
+      "risk_second_choice.risk_second_choice_id\n"
+      "group by risk_second_choice.risk_second_choice_id";
 
 const char* const bandsSql = "select * from risk_likelihood\n"
                              "where risk_likelihood.risk_second_choice = :xrisk_second_choice "

@@ -342,9 +342,12 @@ private slots:
         addReports(1, QStringLiteral("E"), periodStart, 4, QStringLiteral("IPD1")); // not ours
         addReports(2, QStringLiteral("B"), periodStart.addDays(10), 2);
         addReports(9, QStringLiteral("B"), periodStart.addDays(10), 1);
+        // Two topics that are gone since: one row without a name.
+        addReports(9998, QStringLiteral("B"), periodStart.addDays(3), 1);
+        addReports(9999, QStringLiteral("B"), periodStart.addDays(4), 2);
 
         process();
-        QCOMPARE(grid("cxGrid6")->rowCount(), 6);
+        QCOMPARE(grid("cxGrid6")->rowCount(), 9);
         QCOMPARE(
             grid("cxGrid6")->cellText(0, QStringLiteral("cxGridDBTableView4department")), "ER");
         DataGrid* counts = grid("cxGrid9");
@@ -354,7 +357,8 @@ private slots:
                     + u' ' + counts->cellText(r, QStringLiteral("cxGridDBTableView7detail")) + u' '
                     + counts->cellText(r, QStringLiteral("cxGridDBTableView7cc"));
         got.sort();
-        QCOMPARE(got, (QStringList { "1 " + fallTopic + " 3", "2 ให้ยาผิดชนิด 2", "9 ให้ยาผิดชนิด 1" }));
+        QCOMPARE(got,
+            (QStringList { "  3", "1 " + fallTopic + " 3", "2 ให้ยาผิดชนิด 2", "9 ให้ยาผิดชนิด 1" }));
 
         // A period that ends before it starts holds nothing.
         process(periodEnd, periodStart);
