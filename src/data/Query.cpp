@@ -53,6 +53,8 @@ bool startsAsRead(const QString& sql)
 
 QString plainName(const QString& name) { return name.startsWith(u':') ? name.mid(1) : name; }
 
+const QString pageKeysParam = QStringLiteral("xpage_keys");
+
 void (*busyBegin)() = nullptr;
 void (*busyEnd)() = nullptr;
 
@@ -118,6 +120,30 @@ QVariant Query::param(const QString& name) const
     return m_params.value(plain);
 }
 
+void Query::setPaging(const QString& keysSql, const QString& keyField, int pageSize)
+{
+    if (!m_paramNames.contains(pageKeysParam) || pageSize < 1)
+        throw DbError(QStringLiteral("Paging needs :%1 in the statement and a page size")
+                          .arg(pageKeysParam));
+    delete m_keys;
+    m_keys = new Query(m_connection, keysSql, this);
+    m_keys->setObjectName(objectName() + QStringLiteral("Keys"));
+    for (const QString& name : m_keys->paramNames()) {
+        if (!m_paramNames.contains(name) || name == pageKeysParam)
+            throw DbError(QStringLiteral("Parameter '%1' of the keys is not the statement's own")
+                              .arg(name));
+    }
+    m_pageKeyField = keyField;
+    m_pageSize = pageSize;
+}
+
+int Query::recordCount() const
+{
+    if (!m_open || m_pages.empty())
+        return 0;
+    return m_keys ? int(m_rowRefs.size()) : m_pages.front()->rowCount();
+}
+
 void Query::close()
 {
     m_params.clear();
@@ -126,11 +152,13 @@ void Query::close()
 
 void Query::clearResult()
 {
-    if (!m_open && !m_result && m_current == -1)
+    if (!m_open && m_pages.empty() && m_pendingKeys.isEmpty() && m_current == -1)
         return;
     beginResetModel();
     m_open = false;
-    m_result.reset();
+    m_pages.clear();
+    m_rowRefs.clear();
+    m_pendingKeys.clear();
     m_posted.clear();
     m_fieldNames.clear();
     m_fieldTables.clear();
@@ -147,15 +175,99 @@ void Query::execute()
     if (!m_connection)
         throw DbError(QStringLiteral("Query has no connection"));
     for (const QString& name : std::as_const(m_paramNames)) {
-        if (!m_params.contains(name))
+        if (!m_params.contains(name) && !(m_keys && name == pageKeysParam))
             throw DbError(QStringLiteral("Parameter '%1' has no value").arg(name));
     }
     clearResult();
     const Busy busy;
-    runWithRecovery(m_isRead);
+    if (!m_keys) {
+        adopt(runWithRecovery(m_isRead));
+        return;
+    }
+    m_keys->close();
+    for (const QString& name : m_keys->paramNames())
+        m_keys->setParam(name, m_params.value(name));
+    m_keys->execute();
+    QVariantList keys;
+    keys.reserve(m_keys->recordCount());
+    for (int row = 0; row < m_keys->recordCount(); ++row)
+        keys << m_keys->cell(row, 0);
+    m_keys->close();
+    m_pendingKeys = keys;
+    std::vector<int> order;
+    std::unique_ptr<ResultSet> page;
+    try {
+        page = readPage(order);
+    } catch (...) {
+        m_pendingKeys.clear();
+        throw;
+    }
+    // The rows in the keys' order.
+    for (int row : order)
+        m_rowRefs.push_back({ 0, row });
+    adopt(std::move(page));
 }
 
-void Query::runWithRecovery(bool isRead)
+std::unique_ptr<ResultSet> Query::readPage(std::vector<int>& order)
+{
+    const qsizetype n = std::min<qsizetype>(m_pageSize, m_pendingKeys.size());
+    const QVariantList keys = m_pendingKeys.mid(0, n);
+    m_params.insert(pageKeysParam, QVariant(keys));
+    std::unique_ptr<ResultSet> page = runWithRecovery(true);
+    if (!page)
+        throw DbError(QStringLiteral("The statement of %1 returned no rows").arg(objectName()));
+    int keyColumn = -1;
+    for (int c = 0; c < page->columnCount() && keyColumn < 0; ++c) {
+        if (page->column(c).name.compare(m_pageKeyField, Qt::CaseInsensitive) == 0)
+            keyColumn = c;
+    }
+    if (keyColumn < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(m_pageKeyField));
+    m_pendingKeys.remove(0, n);
+
+    QHash<QString, int> position;
+    for (qsizetype i = keys.size() - 1; i >= 0; --i)
+        position.insert(Values::text(keys.at(i)), int(i));
+    std::vector<std::vector<int>> byKey(size_t(keys.size()) + 1); // the last: a key not asked for
+    for (int row = 0; row < page->rowCount(); ++row) {
+        const auto it = position.constFind(Values::text(page->value(row, keyColumn)));
+        byKey[it == position.constEnd() ? byKey.size() - 1 : size_t(*it)].push_back(row);
+    }
+    order.clear();
+    order.reserve(size_t(page->rowCount()));
+    for (const std::vector<int>& rows : byKey)
+        order.insert(order.end(), rows.begin(), rows.end());
+    return page;
+}
+
+void Query::fetchMoreRows()
+{
+    if (!m_open || !m_keys || m_pendingKeys.isEmpty())
+        return;
+    const Busy busy;
+    std::vector<int> order;
+    std::unique_ptr<ResultSet> page = readPage(order);
+    if (page->columnCount() != m_pages.front()->columnCount())
+        throw DbError(QStringLiteral("The columns of %1 changed while it was read")
+                          .arg(objectName()));
+    if (order.empty())
+        return;
+    const int first = recordCount();
+    beginInsertRows({}, first, first + int(order.size()) - 1);
+    const int index = int(m_pages.size());
+    m_pages.push_back(std::move(page));
+    for (int row : order)
+        m_rowRefs.push_back({ index, row });
+    endInsertRows();
+}
+
+void Query::fetchAllRows()
+{
+    while (hasMoreRows() && m_open)
+        fetchMoreRows();
+}
+
+std::unique_ptr<ResultSet> Query::runWithRecovery(bool isRead)
 {
     // A write is never repeated once it may have reached the server: its error (a lost reply
     // included) goes to the caller, which knows how to find out what happened. A connection
@@ -167,28 +279,41 @@ void Query::runWithRecovery(bool isRead)
     if (!m_connection->isConnected())
         m_connection->open();
     bool sent = false;
+    std::unique_ptr<ResultSet> result;
     try {
-        run(sent);
+        result = run(sent);
     } catch (const DbError& e) {
         m_connection->noteError(e);
         if (!e.isConnectionLost() || (sent && !isRead))
             throw;
         m_connection->open();
         sent = false;
-        run(sent);
+        result = run(sent);
     }
     m_connection->noteUse();
+    return result;
 }
 
 QString Query::boundSql() const
 {
     QString sql = m_segments.at(0);
-    for (int i = 0; i < m_bindOrder.size(); ++i)
-        sql += m_connection->literal(m_params.value(m_bindOrder.at(i))) + m_segments.at(i + 1);
+    for (int i = 0; i < m_bindOrder.size(); ++i) {
+        const QVariant value = m_params.value(m_bindOrder.at(i));
+        if (value.typeId() == QMetaType::QVariantList) {
+            // A list, for IN (...): its values one by one; an empty list matches nothing.
+            QStringList literals;
+            for (const QVariant& item : value.toList())
+                literals << m_connection->literal(item);
+            sql += literals.isEmpty() ? QStringLiteral("NULL") : literals.join(u',');
+        } else {
+            sql += m_connection->literal(value);
+        }
+        sql += m_segments.at(i + 1);
+    }
     return sql;
 }
 
-void Query::run(bool& sent)
+std::unique_ptr<ResultSet> Query::run(bool& sent)
 {
     // Values go in as literals escaped by the client library: one round trip per statement.
     const QString sql = boundSql();
@@ -196,10 +321,14 @@ void Query::run(bool& sent)
     Connection::Outcome outcome = m_connection->run(sql);
     m_rowsAffected = int(outcome.rowsAffected);
     m_lastInsertId = outcome.insertId;
-    if (!outcome.result)
-        return;
+    return std::move(outcome.result);
+}
 
-    const ResultSet& result = *outcome.result;
+void Query::adopt(std::unique_ptr<ResultSet> adopted)
+{
+    if (!adopted)
+        return;
+    const ResultSet& result = *adopted;
     const int columns = result.columnCount();
     QStringList names;
     QStringList tables;
@@ -220,10 +349,11 @@ void Query::run(bool& sent)
     m_fieldNames = names;
     m_fieldTables = tables;
     m_fieldBaseNames = baseNames;
-    m_result = std::move(outcome.result);
+    m_pages.clear();
+    m_pages.push_back(std::move(adopted));
     m_open = true;
     endResetModel();
-    setCurrentInternal(m_result->rowCount() == 0 ? -1 : 0);
+    setCurrentInternal(recordCount() == 0 ? -1 : 0);
     emit reset();
 }
 
@@ -234,7 +364,11 @@ QVariant Query::cell(int row, int column) const
         if (it != m_posted.constEnd())
             return *it;
     }
-    return m_result->value(row, column);
+    if (m_keys) {
+        const RowRef ref = m_rowRefs[size_t(row)];
+        return m_pages[size_t(ref.page)]->value(ref.row, column);
+    }
+    return m_pages.front()->value(row, column);
 }
 
 int Query::fieldIndex(const QString& name) const

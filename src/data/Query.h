@@ -11,6 +11,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 // A named statement with named parameters (":xname", a name may repeat) that fetches its whole
 // result into memory. It is also the table model that grids and lookup boxes show, and it keeps
 // a current row that bound controls read and edit.
@@ -40,10 +43,25 @@ public:
     // Drops the result and forgets every parameter value.
     void close();
     bool isOpen() const { return m_open; }
-    int recordCount() const { return m_open && m_result ? m_result->rowCount() : 0; }
+    int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
     int rowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
+
+    // Reading a long result a page at a time, so that the first rows are on screen at once,
+    // however many follow. keysSql lists the keys of the rows in the order they are shown; its
+    // parameters are among this statement's own, and an index alone should serve it. This
+    // statement restricts its key column with ":xpage_keys" ("... AND t.id IN (:xpage_keys)"),
+    // which is bound to one page of keys at a time and is never set by the caller, and returns
+    // the key as keyField. execute() reads the keys and the first page, fetchMoreRows() appends
+    // the next page (rowsInserted), fetchAllRows() the rest. Rows keep the keys' order; one
+    // deleted in between is left out.
+    void setPaging(const QString& keysSql, const QString& keyField, int pageSize);
+    bool isPaged() const { return m_keys != nullptr; }
+    // Keys not read yet.
+    bool hasMoreRows() const { return !m_pendingKeys.isEmpty(); }
+    void fetchMoreRows();
+    void fetchAllRows();
 
     // Result columns; repeated names are numbered name, name_1, name_2 ... in select order.
     QStringList fieldNames() const { return m_fieldNames; }
@@ -95,8 +113,11 @@ signals:
 
 private:
     // sent: set once the statement itself has gone to the server (after its preparation).
-    void run(bool& sent);
-    void runWithRecovery(bool isRead);
+    std::unique_ptr<ResultSet> run(bool& sent);
+    std::unique_ptr<ResultSet> runWithRecovery(bool isRead);
+    void adopt(std::unique_ptr<ResultSet> result);
+    // Paged: the next page's keys bound, its rows read and put in the keys' order.
+    std::unique_ptr<ResultSet> readPage(std::vector<int>& order);
     void clearResult();
     int keyColumn() const;
     int requireField(const QString& name) const;
@@ -117,7 +138,18 @@ private:
     QStringList m_fieldNames;
     QStringList m_fieldTables;
     QStringList m_fieldBaseNames;
-    std::unique_ptr<ResultSet> m_result;
+    // The result; paged, one per page read, with the row order over them.
+    std::vector<std::unique_ptr<ResultSet>> m_pages;
+    struct RowRef {
+        int page;
+        int row;
+    };
+    std::vector<RowRef> m_rowRefs;
+
+    Query* m_keys = nullptr;
+    QString m_pageKeyField;
+    int m_pageSize = 0;
+    QVariantList m_pendingKeys;
     QHash<qint64, QVariant> m_posted; // row * columns + column -> value written by post()
     int m_rowsAffected = 0;
     QVariant m_lastInsertId;

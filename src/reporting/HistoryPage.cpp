@@ -16,8 +16,9 @@
 
 namespace {
 
-// Newest first, so the report just written is at the top.
 // ack_state: whether the department a report named has acknowledged it; empty when it named none.
+// Read a page at a time (keysSql gives the order), so that a long history opens as fast as a
+// short one.
 const char* const reportSql
     = "SELECT *, CASE WHEN COALESCE(risk_report.des_department, '') = '' THEN '' "
       "ELSE risk_report.des_appove END AS ack_state\n"
@@ -26,8 +27,13 @@ const char* const reportSql
       "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
       "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
-      "WHERE risk_report.cid = :xcid\n"
+      "WHERE risk_report.cid = :xcid AND risk_report.id IN (:xpage_keys)";
+// Newest first, so the report just written is at the top; the writer's index alone serves it.
+const char* const reportKeysSql
+    = "SELECT risk_report.id FROM risk_report WHERE risk_report.cid = :xcid\n"
       "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
+// Rows per read: more than a screen holds, few enough to read in a moment.
+constexpr int pageRows = 200;
 
 // The writer's id is part of the delete: a report that is not one's own is never removed, even
 // when its id reaches this page.
@@ -50,6 +56,7 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     setObjectName(QStringLiteral("ViewPage"));
 
     QRisk_Report = windowQuery("QRisk_Report", QString::fromUtf8(reportSql), this);
+    QRisk_Report->setPaging(QString::fromUtf8(reportKeysSql), QStringLiteral("id"), pageRows);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
     QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
 

@@ -34,7 +34,14 @@ const char* const reportsSql
       "risk_second_choice.risk_second_choice_id\n"
       "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
       "WHERE event_date between :xds1 and :xds2 and department = "
-      ":xdepartment";
+      ":xdepartment and risk_report.id IN (:xpage_keys)";
+// The period's reports of the department in the order of its index (by date), which alone
+// serves it; the rows are read a page at a time.
+const char* const reportKeysSql
+    = "SELECT risk_report.id FROM risk_report\n"
+      "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "ORDER BY risk_report.event_date, risk_report.risk_second_choice, risk_report.id";
+constexpr int pageRows = 200;
 
 // One row per topic, by its key: two topics of the same name are counted apart, and reports
 // whose topic is gone share one row without a name. The reports are counted per topic on the
@@ -154,6 +161,7 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
         return windowQuery(name, QString::fromUtf8(sql), this);
     };
     QRisk_report2 = makeQuery("QRisk_report2", reportsSql);
+    QRisk_report2->setPaging(QString::fromUtf8(reportKeysSql), QStringLiteral("id"), pageRows);
     QGroup_Risk_report2 = makeQuery("QGroup_Risk_report2", countsSql);
     QMatrixChoice2 = makeQuery("QMatrixChoice2", bandsSql);
     QMattrixColor = makeQuery("QMattrixColor", matrixSql);

@@ -75,6 +75,12 @@ public:
                 resolveFields();
                 endResetModel();
             });
+            // Further pages of a paged query come in at the end.
+            connect(m_query, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) {
+                    beginInsertRows({}, first, last);
+                });
+            connect(m_query, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
             connect(m_query, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& from, const QModelIndex& to) {
                     if (columnCount() > 0)
@@ -349,9 +355,35 @@ void DataGrid::setQuery(Query* query)
     m_model->setQuery(query);
     if (m_query) {
         connect(m_query, &Query::currentRowChanged, this, [this] { followQuery(); });
-        connect(m_query, &Query::reset, this, [this] { followQuery(); });
+        connect(m_query, &Query::reset, this, [this] {
+            followQuery();
+            readOnLater();
+        });
+        connect(m_query, &QAbstractItemModel::rowsInserted, this, [this] { readOnLater(); });
     }
     followQuery();
+    readOnLater();
+}
+
+void DataGrid::readOnLater()
+{
+    // A paged query shows its first page at once; the grid reads the others in turn, one page
+    // per pass of the event loop, so the window answers the user in between and every row is
+    // there soon after. A failure is shown once and empties the list, as when the first read
+    // fails: a list that stops short must never pass for the whole one.
+    if (m_readScheduled || !m_query || !m_query->hasMoreRows())
+        return;
+    m_readScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_readScheduled = false;
+            if (!m_query || !m_query->hasMoreRows())
+                return;
+            if (!guarded([this] { m_query->fetchMoreRows(); }))
+                m_query->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void DataGrid::addColumn(const GridColumn& column)

@@ -90,6 +90,8 @@ private:
     void followQuery();
     void followView(const QModelIndex& current);
     void applyWidths();
+    // Reads the next page of a paged query once the event loop is free.
+    void readOnLater();
 
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
@@ -98,4 +100,5 @@ private:
     class GridModel* m_model;
     QSortFilterProxyModel* m_proxy;
     bool m_applyingWidths = false;
+    bool m_readScheduled = false;
 };

@@ -55,6 +55,55 @@ private slots:
         QVERIFY(!q.isOpen());
     }
 
+    // Paged reading with text keys: a quote in a key cannot change the statement, the keys'
+    // order is kept across pages, a row can be edited on a later page, and a page statement
+    // that does not return its key is refused.
+    void pagesFollowTheKeysOrder()
+    {
+        TestDb::exec("insert into risk_department (dep_code, detail) values "
+                     "('Q''1', 'มีอัญประกาศ'), ('Q2', 'สอง'), ('Q3', 'สาม'), ('Q4', 'สี่')");
+        Query q(conn,
+            "select dep_code, detail from risk_department where dep_code in (:xpage_keys) "
+            "and detail <> :xnot order by dep_code");
+        q.setPaging("select dep_code from risk_department where dep_code like 'Q%' "
+                    "and detail <> :xnot order by dep_code desc",
+            "dep_code", 3);
+        q.setParam("xnot", QString("-"));
+        q.execute();
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(q.hasMoreRows());
+        q.fetchAllRows();
+        QStringList codes;
+        for (int r = 0; r < q.recordCount(); ++r)
+            codes << q.value(r, "dep_code").toString();
+        QCOMPARE(codes, (QStringList { "Q4", "Q3", "Q2", "Q'1" }));
+
+        q.setUpdateTable("risk_department", "dep_code");
+        q.setCurrentRow(3);
+        q.setField("detail", QString("แก้แล้ว"));
+        q.post();
+        QCOMPARE(TestDb::scalar("select detail from risk_department where dep_code = 'Q''1'")
+                     .toString(),
+            QString("แก้แล้ว"));
+        QCOMPARE(q.value(3, "detail").toString(), QString("แก้แล้ว"));
+
+        // Nothing to list: the columns are still known.
+        q.close();
+        q.setParam("xnot", QString("แก้แล้ว"));
+        TestDb::exec("delete from risk_department where dep_code like 'Q%' and dep_code <> 'Q''1'");
+        q.execute();
+        QVERIFY(q.isOpen());
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(q.hasField("detail"));
+
+        Query keyless(conn, "select detail from risk_department where dep_code in (:xpage_keys)");
+        keyless.setPaging("select dep_code from risk_department", "dep_code", 10);
+        QVERIFY_THROWS_EXCEPTION(DbError, keyless.execute());
+        QVERIFY(!keyless.hasMoreRows());
+        Query unpaged(conn, "select 1");
+        QVERIFY_THROWS_EXCEPTION(DbError, unpaged.setPaging("select 1", "x", 10));
+    }
+
     void columnsKnowTheirTableAndOwnName()
     {
         Query q(conn, topicJoinSql);

@@ -125,6 +125,56 @@ private slots:
         QCOMPARE(dialogs->takeTexts(), QStringList());
     }
 
+    // A long history is read a page at a time: the first page shows at once and the rest
+    // follows by itself, in the same order, each report once.
+    void aLongHistoryIsListedWhole()
+    {
+        TestDb::exec("insert into risk_report (serial, cid, hn, risk_second_choice, event_date, "
+                     "event_time, department) select '01012026080000', '1100000000013', "
+                     "concat('L', lpad(seq, 4, '0')), 1, date_add('2023-01-01', interval seq "
+                     "div 2 day), if(seq mod 2, '20:00:00', '08:00:00'), 'ER' from seq_1_to_450");
+        openHistory();
+        QVERIFY(grid()->rowCount() >= 20);
+        QVERIFY(grid()->rowCount() < 455);
+        QTRY_COMPARE(grid()->rowCount(), 455);
+        QStringList expected { "H4", "H3", "H2", "H1", "H5" };
+        for (int n = 450; n >= 1; --n)
+            expected << QStringLiteral("L%1").arg(n, 4, 10, QLatin1Char('0'));
+        QCOMPARE(shownHns(), expected);
+
+        // A report deleted while the list is read is left out; the others are all there.
+        openHistory();
+        TestDb::exec("delete from risk_report where hn in ('L0001', 'L0200')");
+        QTRY_COMPARE(grid()->rowCount(), 453);
+        expected.removeAll("L0001");
+        expected.removeAll("L0200");
+        QCOMPARE(shownHns(), expected);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    // A page that cannot be read is an error, and the list does not stop short unnoticed.
+    void aFailedLaterPageEmptiesTheList()
+    {
+        TestDb::exec("insert into risk_report (serial, cid, hn, risk_second_choice, event_date, "
+                     "department) select '01012026080000', '1100000000013', concat('L', seq), "
+                     "1, '2023-01-01', 'ER' from seq_1_to_450");
+        openHistory();
+        QVERIFY(grid()->rowCount() > 0);
+        TestDb::exec("rename table risk_effect to risk_effect_away");
+        QTRY_VERIFY(dialogs->shownCount() > 0);
+        TestDb::exec("rename table risk_effect_away to risk_effect");
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, QStringLiteral("error"));
+        QVERIFY2(shown.first().text.contains("risk_effect' doesn't exist"),
+            qPrintable(shown.first().text));
+        QCOMPARE(grid()->rowCount(), 0);
+
+        // The next visit lists them all.
+        openHistory();
+        QTRY_COMPARE(grid()->rowCount(), 455);
+    }
+
     void deleteAsksFirst_data()
     {
         QTest::addColumn<bool>("ok");

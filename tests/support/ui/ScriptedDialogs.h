@@ -25,6 +25,7 @@ public:
     QList<Shown> take();
     // Only the texts, e.g. for QCOMPARE against a list of messages.
     QStringList takeTexts();
+    int shownCount() const { return int(m_shown.size()); }
     // Questions that came with no answer queued (each is a test failure).
     QStringList unexpected() const { return m_unexpected; }
     bool pendingAnswers() const { return !m_answers.isEmpty(); }
