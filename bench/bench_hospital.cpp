@@ -178,6 +178,11 @@ int startupChild(int argc, char* argv[])
 struct Statement {
     QString sql;
     QHash<QString, QVariant> params;
+    // Read a page at a time (Query::setPaging): the keys' statement, the key and the page size.
+    QString keysSql;
+    QString keyField;
+    int pageSize = 0;
+    int firstPageSize = 0;
 };
 
 // One of the program's statements through a Query and through raw Connector/C, interleaved.
@@ -237,11 +242,119 @@ struct StatementBench {
         row.ratio = ratio(mine.median(), limit.median());
         return row;
     }
+
+    // A list read a page at a time, as its grid reads it: the first page (what the user waits
+    // for) and then every row. Raw Connector/C runs the same statements: the keys, then the
+    // rows of each page's keys.
+    std::vector<Row> runPaged(const QString& figure, const Statement& s)
+    {
+        Query q(connection, s.sql);
+        q.setPaging(s.keysSql, s.keyField, s.pageSize, s.firstPageSize);
+        auto open = [&] {
+            q.close();
+            for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+                q.setParam(it.key(), it.value());
+            q.execute();
+        };
+        const QList<QByteArray> keyTexts = raw->firstColumn(bind(connection, s.keysSql, s.params));
+        QVariantList keys;
+        for (const QByteArray& k : keyTexts)
+            keys << QVariant(k.toLongLong());
+        const QByteArray keysSql = bind(connection, s.keysSql, s.params);
+        QList<QByteArray> pages;
+        for (qsizetype i = 0; i < keys.size() || i == 0;) {
+            const int size = i == 0 ? s.firstPageSize : s.pageSize;
+            QHash<QString, QVariant> params = s.params;
+            params.insert(QStringLiteral("xpage_keys"), keys.mid(i, size));
+            pages << bind(connection, s.sql, params);
+            i += size;
+        }
+        // Every row as one statement, for the server's time of reading them all at once.
+        QHash<QString, QVariant> allParams = s.params;
+        allParams.insert(QStringLiteral("xpage_keys"), keys);
+        const QByteArray whole = bind(connection, s.sql, allParams);
+
+        open();
+        q.fetchAllRows();
+        std::int64_t rawRows = 0;
+        for (const QByteArray& page : pages)
+            rawRows += raw->run(page).rows;
+        if (q.recordCount() != rawRows || rawRows != keys.size())
+            fail(QStringLiteral("%1: %2 rows against raw %3 and %4 keys")
+                     .arg(figure)
+                     .arg(q.recordCount())
+                     .arg(rawRows)
+                     .arg(keys.size()));
+        RoundTrips trips(connection);
+        trips.mark();
+        open();
+        const int firstTrips = trips.sinceMark();
+        trips.mark();
+        q.fetchAllRows();
+        const int restTrips = trips.sinceMark();
+
+        Samples firstMine, firstRaw, firstServer, allMine, allRaw, longest, wholeServer;
+        for (int i = 0; i < reps; ++i) {
+            auto mineFirst = [&] { firstMine.add(timeMs(open)); };
+            auto mineAll = [&] {
+                allMine.add(timeMs([&] {
+                    open();
+                    q.fetchAllRows();
+                }));
+            };
+            if (i % 2 == 0) {
+                mineFirst();
+                mineAll();
+            }
+            firstRaw.add(timeMs([&] {
+                raw->firstColumn(keysSql);
+                raw->run(pages.front());
+            }));
+            {
+                const std::vector<double> t = raw->lastServerTimes(2);
+                firstServer.add(t.at(0) + t.at(1));
+            }
+            allRaw.add(timeMs([&] {
+                raw->firstColumn(keysSql);
+                for (const QByteArray& page : pages)
+                    raw->run(page);
+            }));
+            {
+                const std::vector<double> t = raw->lastServerTimes(int(pages.size()) + 1);
+                longest.add(*std::max_element(t.begin(), t.end()));
+            }
+            raw->run(whole);
+            wholeServer.add(raw->lastServerMs());
+            if (i % 2 == 1) {
+                mineFirst();
+                mineAll();
+            }
+        }
+        const int firstRows = int(std::min<qsizetype>(keys.size(), s.firstPageSize));
+        auto trip = [](int n) {
+            return QStringLiteral(", %1 round trip%2").arg(n).arg(n == 1 ? "" : "s");
+        };
+        Row first;
+        first.figure = QStringLiteral("%1, first page on screen — %2 of %3 rows")
+                           .arg(figure, number(firstRows, 0), number(double(keys.size()), 0));
+        first.ours = firstMine.text() + trip(firstTrips);
+        first.raw = firstRaw.text() + QStringLiteral("; server %1").arg(firstServer.text());
+        first.ratio = ratio(firstMine.median(), firstRaw.median());
+        Row all;
+        all.figure = QStringLiteral("%1, every row (the grid reads on by itself)").arg(figure);
+        all.ours = allMine.text() + trip(firstTrips + restTrips);
+        all.raw = allRaw.text()
+            + QStringLiteral("; longest read: server %1; all in one read: server %2")
+                  .arg(longest.text(), wholeServer.text());
+        all.ratio = ratio(allMine.median(), allRaw.median());
+        return { first, all };
+    }
 };
 
 Statement queryStatement(const QObject* window, const char* name)
 {
-    return { control<Query>(window, name)->sql(), {} };
+    const Query* q = control<Query>(window, name);
+    return { q->sql(), {}, q->keysSql(), q->pageKeyField(), q->pageSize(), q->firstPageSize() };
 }
 
 void closeWriteWindow()
@@ -470,7 +583,8 @@ int main(int argc, char* argv[])
     progress("grid load");
     {
         const QString sql = gridSql(100000);
-        rows.push_back(statements.run(QStringLiteral("grid load, 100k × 20"), { sql, {} }));
+        rows.push_back(
+            statements.run(QStringLiteral("grid load, 100k × 20"), { sql, {}, {}, {}, 0, 0 }));
         rows.push_back(gridMemory(connection, raw, sql));
     }
 
@@ -616,7 +730,8 @@ int main(int argc, char* argv[])
     StatementBench reads { connection, &raw, reps, true };
     progress("history");
     history.params = { { QStringLiteral("xcid"), writer.cid } };
-    rows.push_back(reads.run(QStringLiteral("history of the heaviest writer"), history));
+    for (Row& row : reads.runPaged(QStringLiteral("history of the heaviest writer"), history))
+        rows.push_back(row);
 
     progress("matrix");
     matrix.params = { { QStringLiteral("xrisk_second_choice"), h.matrixTopic },
@@ -646,9 +761,10 @@ int main(int argc, char* argv[])
                           .arg(department),
                 counts));
         monthReports.params = month;
-        rows.push_back(reads.run(
-            QStringLiteral("matrix, that month's reports of %1 (same click)").arg(department),
-            monthReports));
+        for (Row& row : reads.runPaged(
+                 QStringLiteral("matrix, that month's reports of %1 (same click)").arg(department),
+                 monthReports))
+            rows.push_back(row);
     }
 
     rows.push_back(windowRow);

@@ -61,6 +61,7 @@ RawClient::RawClient(const Server& server, const QString& database)
     // The program's session settings, so both sides run the statements alike.
     run("set session sql_mode = '" + Connection::sessionSqlMode().toUtf8() + "'");
     run("set profiling = 1");
+    run("set profiling_history_size = 100");
 }
 
 RawClient::~RawClient() { mysql_close(m_mysql); }
@@ -83,6 +84,39 @@ RawClient::Result RawClient::run(const QByteArray& sql)
     }
     mysql_free_result(res);
     return r;
+}
+
+QList<QByteArray> RawClient::firstColumn(const QByteArray& sql)
+{
+    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+        fail(QStringLiteral("raw: ") + QString::fromUtf8(mysql_error(m_mysql)));
+    QList<QByteArray> values;
+    if (MYSQL_RES* res = mysql_store_result(m_mysql)) {
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned long* lengths = mysql_fetch_lengths(res);
+            values << QByteArray(row[0], row[0] ? qsizetype(lengths[0]) : 0);
+        }
+        mysql_free_result(res);
+    }
+    return values;
+}
+
+std::vector<double> RawClient::lastServerTimes(int count)
+{
+    const QByteArray sql = "show profiles";
+    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+        fail(QStringLiteral("show profiles: ") + QString::fromUtf8(mysql_error(m_mysql)));
+    MYSQL_RES* res = mysql_store_result(m_mysql);
+    std::vector<std::pair<long long, double>> all;
+    while (MYSQL_ROW row = mysql_fetch_row(res))
+        all.emplace_back(std::atoll(row[0]), std::atof(row[1]) * 1000.0);
+    mysql_free_result(res);
+    std::sort(all.begin(), all.end());
+    std::vector<double> times;
+    for (size_t i = all.size() > size_t(count) ? all.size() - size_t(count) : 0; i < all.size();
+         ++i)
+        times.push_back(all[i].second);
+    return times;
 }
 
 QString RawClient::scalar(const QByteArray& sql)
@@ -185,7 +219,15 @@ QByteArray bind(Connection* connection, const QString& sql, const QHash<QString,
             const QString name = sql.mid(i + 1, j - i - 1);
             if (!params.contains(name))
                 fail(QStringLiteral("no value for :%1").arg(name));
-            out += connection->literal(params.value(name));
+            const QVariant value = params.value(name);
+            if (value.typeId() == QMetaType::QVariantList) {
+                QStringList literals;
+                for (const QVariant& item : value.toList())
+                    literals << connection->literal(item);
+                out += literals.isEmpty() ? QStringLiteral("NULL") : literals.join(u',');
+            } else {
+                out += connection->literal(value);
+            }
             i = j - 1;
             continue;
         }

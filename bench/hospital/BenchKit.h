@@ -47,8 +47,12 @@ public:
     Result run(const QByteArray& sql);
     // The first value of the first row, or empty.
     QString scalar(const QByteArray& sql);
+    // The first column of every row, as the server sent it.
+    QList<QByteArray> firstColumn(const QByteArray& sql);
     // The server's time for the last statement (SHOW PROFILES), in milliseconds.
     double lastServerMs();
+    // The same for each of the last `count` statements (at most 100), oldest first.
+    std::vector<double> lastServerTimes(int count);
     // A server-wide counter (SHOW GLOBAL STATUS).
     std::int64_t globalStatus(const char* name);
     st_mysql* handle() { return m_mysql; }

@@ -120,21 +120,23 @@ QVariant Query::param(const QString& name) const
     return m_params.value(plain);
 }
 
-void Query::setPaging(const QString& keysSql, const QString& keyField, int pageSize)
+void Query::setPaging(
+    const QString& keysSql, const QString& keyField, int pageSize, int firstPageSize)
 {
-    if (!m_paramNames.contains(pageKeysParam) || pageSize < 1)
-        throw DbError(QStringLiteral("Paging needs :%1 in the statement and a page size")
-                          .arg(pageKeysParam));
+    if (!m_paramNames.contains(pageKeysParam) || pageSize < 1 || firstPageSize < 0)
+        throw DbError(
+            QStringLiteral("Paging needs :%1 in the statement and a page size").arg(pageKeysParam));
     delete m_keys;
     m_keys = new Query(m_connection, keysSql, this);
     m_keys->setObjectName(objectName() + QStringLiteral("Keys"));
     for (const QString& name : m_keys->paramNames()) {
         if (!m_paramNames.contains(name) || name == pageKeysParam)
-            throw DbError(QStringLiteral("Parameter '%1' of the keys is not the statement's own")
-                              .arg(name));
+            throw DbError(
+                QStringLiteral("Parameter '%1' of the keys is not the statement's own").arg(name));
     }
     m_pageKeyField = keyField;
     m_pageSize = pageSize;
+    m_firstPageSize = firstPageSize > 0 ? firstPageSize : pageSize;
 }
 
 int Query::recordCount() const
@@ -197,7 +199,7 @@ void Query::execute()
     std::vector<int> order;
     std::unique_ptr<ResultSet> page;
     try {
-        page = readPage(order);
+        page = readPage(m_firstPageSize, order);
     } catch (...) {
         m_pendingKeys.clear();
         throw;
@@ -208,9 +210,9 @@ void Query::execute()
     adopt(std::move(page));
 }
 
-std::unique_ptr<ResultSet> Query::readPage(std::vector<int>& order)
+std::unique_ptr<ResultSet> Query::readPage(int size, std::vector<int>& order)
 {
-    const qsizetype n = std::min<qsizetype>(m_pageSize, m_pendingKeys.size());
+    const qsizetype n = std::min<qsizetype>(size, m_pendingKeys.size());
     const QVariantList keys = m_pendingKeys.mid(0, n);
     m_params.insert(pageKeysParam, QVariant(keys));
     std::unique_ptr<ResultSet> page = runWithRecovery(true);
@@ -246,10 +248,10 @@ void Query::fetchMoreRows()
         return;
     const Busy busy;
     std::vector<int> order;
-    std::unique_ptr<ResultSet> page = readPage(order);
+    std::unique_ptr<ResultSet> page = readPage(m_pageSize, order);
     if (page->columnCount() != m_pages.front()->columnCount())
-        throw DbError(QStringLiteral("The columns of %1 changed while it was read")
-                          .arg(objectName()));
+        throw DbError(
+            QStringLiteral("The columns of %1 changed while it was read").arg(objectName()));
     if (order.empty())
         return;
     const int first = recordCount();

@@ -56,8 +56,14 @@ public:
     // the key as keyField. execute() reads the keys and the first page, fetchMoreRows() appends
     // the next page (rowsInserted), fetchAllRows() the rest. Rows keep the keys' order; one
     // deleted in between is left out.
-    void setPaging(const QString& keysSql, const QString& keyField, int pageSize);
+    // The first page may be smaller: just what fills the screen, read at once.
+    void setPaging(
+        const QString& keysSql, const QString& keyField, int pageSize, int firstPageSize = 0);
     bool isPaged() const { return m_keys != nullptr; }
+    QString keysSql() const { return m_keys ? m_keys->sql() : QString(); }
+    QString pageKeyField() const { return m_pageKeyField; }
+    int pageSize() const { return m_pageSize; }
+    int firstPageSize() const { return m_firstPageSize; }
     // Keys not read yet.
     bool hasMoreRows() const { return !m_pendingKeys.isEmpty(); }
     void fetchMoreRows();
@@ -117,7 +123,7 @@ private:
     std::unique_ptr<ResultSet> runWithRecovery(bool isRead);
     void adopt(std::unique_ptr<ResultSet> result);
     // Paged: the next page's keys bound, its rows read and put in the keys' order.
-    std::unique_ptr<ResultSet> readPage(std::vector<int>& order);
+    std::unique_ptr<ResultSet> readPage(int size, std::vector<int>& order);
     void clearResult();
     int keyColumn() const;
     int requireField(const QString& name) const;
@@ -149,6 +155,7 @@ private:
     Query* m_keys = nullptr;
     QString m_pageKeyField;
     int m_pageSize = 0;
+    int m_firstPageSize = 0;
     QVariantList m_pendingKeys;
     QHash<qint64, QVariant> m_posted; // row * columns + column -> value written by post()
     int m_rowsAffected = 0;

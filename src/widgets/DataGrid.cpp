@@ -77,9 +77,8 @@ public:
             });
             // Further pages of a paged query come in at the end.
             connect(m_query, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int last) {
-                    beginInsertRows({}, first, last);
-                });
+                [this](
+                    const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
             connect(m_query, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
             connect(m_query, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& from, const QModelIndex& to) {

@@ -82,8 +82,8 @@ private slots:
         q.setCurrentRow(3);
         q.setField("detail", QString("แก้แล้ว"));
         q.post();
-        QCOMPARE(TestDb::scalar("select detail from risk_department where dep_code = 'Q''1'")
-                     .toString(),
+        QCOMPARE(
+            TestDb::scalar("select detail from risk_department where dep_code = 'Q''1'").toString(),
             QString("แก้แล้ว"));
         QCOMPARE(q.value(3, "detail").toString(), QString("แก้แล้ว"));
 
