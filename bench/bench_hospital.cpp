@@ -113,10 +113,12 @@ QString argValue(const QStringList& args, const QString& name, const QString& fa
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
 
-// Process start to the first painted frame of the window, and the process's peak RSS.
+// Process start to the first painted frame of the window, and the process's peak RSS then;
+// for TavrikDesk also to the connection opened after that frame (-1 for the minimal dialog).
 struct ChildRun {
     double ms;
     double peakMb;
+    double connectedMs = -1;
 };
 
 ChildRun runChild(const QByteArray& program, const QList<QByteArray>& args)
@@ -138,24 +140,37 @@ ChildRun runChild(const QByteArray& program, const QList<QByteArray>& args)
         fail(QStringLiteral("cannot start ") + QString::fromLocal8Bit(program));
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    char buffer[64] = {};
-    const ssize_t n = read(out[0], buffer, sizeof buffer - 1);
-    const auto ready = std::chrono::steady_clock::now();
+    // One line per moment, "ready KB" first: each is timed as it arrives.
+    QByteArray text;
+    QList<double> moments;
+    char buffer[128];
+    for (;;) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        text.append(buffer, n);
+        while (moments.size() < text.count('\n'))
+            moments << std::chrono::duration<double, std::milli>(now - start).count();
+    }
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     // The child's own peak ("ready KB"): the rusage of a spawned child also counts the
     // parent's memory it shared before exec.
     long long peakKb = 0;
-    if (n <= 0 || std::sscanf(buffer, "ready %lld", &peakKb) != 1 || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0)
+    if (moments.isEmpty() || std::sscanf(text.constData(), "ready %lld", &peakKb) != 1
+        || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail(QStringLiteral("%1 did not start").arg(QString::fromLocal8Bit(program)));
-    return { std::chrono::duration<double, std::milli>(ready - start).count(),
-        double(peakKb) / 1024.0 };
+    ChildRun run { moments.first(), double(peakKb) / 1024.0 };
+    if (moments.size() > 1 && text.contains("\nconnected"))
+        run.connectedMs = moments.at(1);
+    return run;
 }
 
-// The child that starts as TavrikDesk does, up to its main window on screen (the login gate
-// is a timer that has not fired yet).
+// The child that starts as TavrikDesk does: "ready" once its main window has painted its first
+// frame (the login gate is a timer that has not fired yet), "connected" once the connection
+// that follows that frame is open.
 int startupChild(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -164,13 +179,43 @@ int startupChild(int argc, char* argv[])
     Dialogs::install(std::make_unique<BenchDialogs>());
     const QString database
         = argValue(app.arguments(), QStringLiteral("--database"), QStringLiteral("tavrik_bench"));
+    // Watching the application sees the paint before the frame's own step after it does: the
+    // line goes out when the frame is painted, before the connection is made.
+    class FirstPaint : public QObject {
+    public:
+        bool seen = false;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (!seen && e->type() == QEvent::Paint && o->isWidgetType() && frmMainfrom
+                && (o == frmMainfrom.data()
+                    || frmMainfrom->isAncestorOf(static_cast<QWidget*>(o)))) {
+                seen = true;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [] {
+                        std::printf("ready %lld\n", peakRssKb());
+                        std::fflush(stdout);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } firstPaint;
+    app.installEventFilter(&firstPaint);
     // The program's own start-up; the probe only points the connection at the bench server.
     if (!startProgram(app, [database](Connection& c) {
             configure(&c, Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB")), database);
         }))
         return 1;
-    waitPainted(frmMainfrom);
-    std::printf("ready %lld\n", peakRssKb());
+    QElapsedTimer t;
+    t.start();
+    while (!frmDataModule->TavrikConnect->isConnected() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!firstPaint.seen || !frmDataModule->TavrikConnect->isConnected())
+        return 1;
+    std::printf("connected\n");
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -530,12 +575,55 @@ void fillEntryPage(TfrmWriteRisk* window)
     control<QCheckBox>(window, "cbLock")->click();
 }
 
+// Start-up of a new process against a minimal Qt dialog, interleaved.
+std::vector<Row> startupRows(const QString& database, int reps)
+{
+    std::vector<Row> rows;
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray minimal
+        = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_minimal_window"))
+              .toLocal8Bit();
+    Samples mineMs, mineMb, limitMs, limitMb, connectedMs;
+    // Cheap and noisy (process creation): three times the runs.
+    for (int i = 0; i < reps * 3; ++i) {
+        const ChildRun ours
+            = runChild(self, { "--startup-child", "--database", database.toUtf8() });
+        const ChildRun plain = runChild(minimal, {});
+        mineMs.add(ours.ms);
+        connectedMs.add(ours.connectedMs);
+        mineMb.add(ours.peakMb);
+        limitMs.add(plain.ms);
+        limitMb.add(plain.peakMb);
+    }
+    rows.push_back({ QStringLiteral("start to main window painted (no login gate), new process"),
+        mineMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
+        ratio(mineMs.median(), limitMs.median()) });
+    rows.push_back({ QStringLiteral("the same, until connected to the server (the step after "
+                                    "that frame)"),
+        connectedMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
+        ratio(connectedMs.median(), limitMs.median()) });
+    rows.push_back({ QStringLiteral("peak memory of that start"), mineMb.text("MB"),
+        limitMb.text("MB") + QStringLiteral(" (a minimal Qt dialog)"),
+        ratio(mineMb.median(), limitMb.median()) });
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
         return startupChild(argc, argv);
+    // Only the start-up figures, e.g. while working on the start.
+    if (argc > 1 && std::strcmp(argv[1], "--startup-only") == 0) {
+        QCoreApplication app(argc, argv);
+        const QStringList args = app.arguments();
+        const int reps
+            = std::max(3, argValue(args, QStringLiteral("--reps"), QStringLiteral("7")).toInt());
+        printTable(startupRows(
+            argValue(args, QStringLiteral("--database"), QStringLiteral("tavrik_bench")), reps));
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -770,30 +858,8 @@ int main(int argc, char* argv[])
     rows.push_back(windowRow);
 
     progress("start-up");
-    {
-        const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-        const QByteArray minimal
-            = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_minimal_window"))
-                  .toLocal8Bit();
-        Samples mineMs, mineMb, limitMs, limitMb;
-        // Cheap and noisy (process creation): three times the runs.
-        for (int i = 0; i < reps * 3; ++i) {
-            const ChildRun ours
-                = runChild(self, { "--startup-child", "--database", database.toUtf8() });
-            const ChildRun plain = runChild(minimal, {});
-            mineMs.add(ours.ms);
-            mineMb.add(ours.peakMb);
-            limitMs.add(plain.ms);
-            limitMb.add(plain.peakMb);
-        }
-        rows.push_back(
-            { QStringLiteral("start to main window painted (no login gate), new process"),
-                mineMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
-                ratio(mineMs.median(), limitMs.median()) });
-        rows.push_back({ QStringLiteral("peak memory of that start"), mineMb.text("MB"),
-            limitMb.text("MB") + QStringLiteral(" (a minimal Qt dialog)"),
-            ratio(mineMb.median(), limitMb.median()) });
-    }
+    for (Row& row : startupRows(database, reps))
+        rows.push_back(row);
 
     std::printf("Hospital: %s departments, %s staff, %s topics, %s reports. Median (min–max) of "
                 "%d interleaved runs per figure, of more for the quick ones (keystrokes, saves, "

@@ -4,12 +4,21 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The ribbon's colours. Painted by the widgets themselves: a style sheet would put every widget
+// of the frame through the style-sheet engine, which costs the program's start a good part of
+// the time it needs to put the frame on screen.
+const QColor pagesBackground(0xf7, 0xf7, 0xf7);
+const QColor pagesLine(0xd4, 0xd4, 0xd4);
+const QColor popupBorder(0xb8, 0xb8, 0xb8);
+const QColor captionText(0x55, 0x55, 0x55);
 
 // A captioned group: its buttons in a row, the caption centred under them.
 class RibbonGroup : public QFrame {
@@ -22,6 +31,9 @@ public:
         setFrameShape(QFrame::NoFrame);
         m_caption->setObjectName(QStringLiteral("ribbonGroupCaption"));
         m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        QPalette palette = m_caption->palette();
+        palette.setColor(QPalette::WindowText, captionText);
+        m_caption->setPalette(palette);
         m_buttons->setContentsMargins(0, 0, 0, 0);
         m_buttons->setSpacing(2);
         auto* column = new QVBoxLayout(this);
@@ -39,32 +51,52 @@ private:
     QLabel* m_caption;
 };
 
-const char* const ribbonStyle = R"(
-Ribbon > QStackedWidget, QFrame#ribbonPopup > QStackedWidget {
-    background: #f7f7f7;
-    border-top: 1px solid #d4d4d4;
-    border-bottom: 1px solid #d4d4d4;
-}
-QFrame#ribbonPopup { border: 1px solid #b8b8b8; background: #f7f7f7; }
-QLabel#ribbonGroupCaption { color: #555555; }
-QToolButton[ribbonLarge="true"] { border: 1px solid transparent; border-radius: 2px; padding: 2px 4px; }
-QToolButton[ribbonLarge="true"]:hover { background: #e3eef9; border-color: #a9c7ea; }
-QToolButton[ribbonLarge="true"]:pressed { background: #c8dcf3; }
-)";
+// The groups of the tabs: a light panel with a line above and below.
+class RibbonPages : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), pagesBackground);
+        p.setPen(pagesLine);
+        p.drawLine(0, 0, width() - 1, 0);
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+};
+
+// The groups dropped down from a minimized ribbon, framed.
+class RibbonPopup : public QFrame {
+public:
+    explicit RibbonPopup(QWidget* parent)
+        : QFrame(parent, Qt::Popup)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), pagesBackground);
+        p.setPen(popupBorder);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 } // namespace
 
 Ribbon::Ribbon(QWidget* parent)
     : QWidget(parent)
     , m_tabs(new QTabBar(this))
-    , m_pages(new QStackedWidget(this))
+    , m_pages(new RibbonPages(this))
 {
     m_tabs->setObjectName(QStringLiteral("ribbonTabs"));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     m_tabs->setDocumentMode(true);
     m_pages->setObjectName(QStringLiteral("ribbonPages"));
-    setStyleSheet(QString::fromLatin1(ribbonStyle));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
@@ -116,7 +148,6 @@ QToolButton* Ribbon::addLargeButton(
     Q_ASSERT(g);
     auto* button = new QToolButton(group);
     button->setObjectName(objectName);
-    button->setProperty("ribbonLarge", true);
     button->setText(caption);
     button->setToolTip(caption);
     button->setIcon(icon);
@@ -169,7 +200,7 @@ void Ribbon::setMinimized(bool minimized)
 void Ribbon::showPopup(int tab)
 {
     if (!m_popup) {
-        m_popup = new QFrame(this, Qt::Popup);
+        m_popup = new RibbonPopup(this);
         m_popup->setObjectName(QStringLiteral("ribbonPopup"));
         auto* layout = new QVBoxLayout(m_popup);
         layout->setContentsMargins(1, 1, 1, 1);
