@@ -29,8 +29,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -197,6 +199,8 @@ int startupChild(int argc, char* argv[])
                     [] {
                         std::printf("ready %lld\n", peakRssKb());
                         std::fflush(stdout);
+                        if (qApp->arguments().contains(QStringLiteral("--exit-at-paint")))
+                            std::_Exit(0);
                     },
                     Qt::QueuedConnection);
             }
@@ -575,6 +579,23 @@ void fillEntryPage(TfrmWriteRisk* window)
     control<QCheckBox>(window, "cbLock")->click();
 }
 
+// The instructions a program runs from main() to its first frame, counted by callgrind: the
+// same on every run, where times on a shared machine move by a third. 0 without valgrind.
+double instructionsToFirstFrame(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("valgrind"),
+        QStringList { QStringLiteral("--tool=callgrind"), QStringLiteral("--toggle-collect=main"),
+            QStringLiteral("--callgrind-out-file=/dev/null"), program }
+            + args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return 0;
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Collected : (\\d+)")).match(err);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
 // Start-up of a new process against a minimal Qt dialog, interleaved.
 std::vector<Row> startupRows(const QString& database, int reps)
 {
@@ -602,6 +623,16 @@ std::vector<Row> startupRows(const QString& database, int reps)
                                     "that frame)"),
         connectedMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
         ratio(connectedMs.median(), limitMs.median()) });
+    const double mineIr = instructionsToFirstFrame(QString::fromLocal8Bit(self),
+        { QStringLiteral("--startup-child"), QStringLiteral("--database"), database,
+            QStringLiteral("--exit-at-paint") });
+    const double limitIr = instructionsToFirstFrame(QString::fromLocal8Bit(minimal), {});
+    if (mineIr > 0 && limitIr > 0)
+        rows.push_back({ QStringLiteral("the same start in instructions, main() to the first "
+                                        "frame (callgrind: no noise)"),
+            number(mineIr / 1e6, 1) + QStringLiteral(" M"),
+            number(limitIr / 1e6, 1) + QStringLiteral(" M (a minimal Qt dialog)"),
+            ratio(mineIr, limitIr) });
     rows.push_back({ QStringLiteral("peak memory of that start"), mineMb.text("MB"),
         limitMb.text("MB") + QStringLiteral(" (a minimal Qt dialog)"),
         ratio(mineMb.median(), limitMb.median()) });
