@@ -604,21 +604,31 @@ std::vector<Row> startupRows(const QString& database, int reps)
     const QByteArray minimal
         = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_minimal_window"))
               .toLocal8Bit();
-    Samples mineMs, mineMb, limitMs, limitMb, connectedMs;
+    // The frame's own first size (frm_Main): a dialog that large paints as many pixels.
+    const QByteArray frameSize = "1053x681";
+    Samples mineMs, mineMb, limitMs, limitMb, connectedMs, largeMs;
     // Cheap and noisy (process creation): three times the runs.
     for (int i = 0; i < reps * 3; ++i) {
         const ChildRun ours
             = runChild(self, { "--startup-child", "--database", database.toUtf8() });
         const ChildRun plain = runChild(minimal, {});
+        const ChildRun large = runChild(minimal, { "--size", frameSize });
         mineMs.add(ours.ms);
         connectedMs.add(ours.connectedMs);
         mineMb.add(ours.peakMb);
         limitMs.add(plain.ms);
         limitMb.add(plain.peakMb);
+        largeMs.add(large.ms);
     }
     rows.push_back({ QStringLiteral("start to main window painted (no login gate), new process"),
         mineMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
         ratio(mineMs.median(), limitMs.median()) });
+    rows.push_back({ QStringLiteral("the same, against a minimal Qt dialog as large as the frame "
+                                    "(%1)")
+                         .arg(QString::fromLatin1(frameSize).replace(u'x', QStringLiteral(" × "))),
+        mineMs.text(),
+        largeMs.text() + QStringLiteral(" (the dialog, %1)").arg(QLatin1String(frameSize)),
+        ratio(mineMs.median(), largeMs.median()) });
     rows.push_back({ QStringLiteral("the same, until connected to the server (the step after "
                                     "that frame)"),
         connectedMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),

@@ -1,5 +1,6 @@
 // The baseline of the start-up figure: the least a Qt Widgets program does to put a dialog on
 // screen. bench_hospital starts it and waits for "ready" once the dialog is painted.
+//   bench_minimal_window [--size WxH]   the dialog at that size (the frame's, for comparison)
 #include "hospital/PeakRss.h"
 
 #include <QApplication>
@@ -37,6 +38,13 @@ int main(int argc, char* argv[])
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("ระบบความเสี่ยง"), &dialog));
     layout->addWidget(new QPushButton(QStringLiteral("ตกลง"), &dialog));
+    const QStringList args = app.arguments();
+    const qsizetype sizeAt = args.indexOf(QStringLiteral("--size"));
+    if (sizeAt >= 0 && sizeAt + 1 < args.size()) {
+        const QStringList wh = args.at(sizeAt + 1).split(u'x');
+        if (wh.size() == 2)
+            dialog.resize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
     PaintWatch watch;
     app.installEventFilter(&watch);
     dialog.show();
