@@ -3,8 +3,94 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
+
+#include <memory>
+
+namespace {
+
+// An icon drawn from its SVG file when it is first shown, at the size and pixel density asked
+// for. Qt's own SVG icons load an engine plugin and read every file as the icon is made, which
+// the program's start pays for icons it does not show yet.
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(const QString& path)
+        : m_path(path)
+    {
+    }
+
+    QIconEngine* clone() const override { return new SvgIconEngine(m_path); }
+    QString key() const override { return QStringLiteral("TavrikSvgIcon"); }
+
+    // The pictures are square: they fill the square asked for.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return { side, side };
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(
+        const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // As QIcon asks: the size in device pixels, and the density they are for.
+        const QSize pixels = actualSize(size, mode, state);
+        if (pixels.isEmpty())
+            return {};
+        const QString key
+            = QStringLiteral("%1x%2:%3").arg(pixels.width()).arg(pixels.height()).arg(int(mode));
+        if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
+            return *it;
+        if (!m_renderer)
+            m_renderer = std::make_unique<QSvgRenderer>(m_path);
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        if (m_renderer->isValid()) {
+            QPainter painter(&image);
+            m_renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        if (mode != QIcon::Normal && mode != QIcon::Active) {
+            // Disabled and selected as the style draws them for any icon.
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        m_cache.insert(key, pixmap);
+        return pixmap;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pm = scaledPixmap(rect.size() * scale, mode, state, scale);
+        const QSize shown = pm.deviceIndependentSize().toSize();
+        painter->drawPixmap(QRect(rect.topLeft()
+                                    + QPoint((rect.width() - shown.width()) / 2,
+                                        (rect.height() - shown.height()) / 2),
+                                shown),
+            pm);
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+    QHash<QString, QPixmap> m_cache;
+};
+
+} // namespace
 
 namespace Look {
 
@@ -24,7 +110,7 @@ void applyToApplication()
 
 QIcon icon(const QString& name)
 {
-    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(name));
+    return QIcon(new SvgIconEngine(QStringLiteral(":/resources/icons/%1.svg").arg(name)));
 }
 
 QFont font(int pointSize, bool bold)

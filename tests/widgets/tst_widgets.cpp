@@ -8,6 +8,7 @@
 #include "data/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Look.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
 #include "widgets/PickDialog.h"
@@ -131,6 +132,32 @@ private slots:
         dialogs = ScriptedDialogs::install();
     }
     void init() { TestDb::reset(); }
+
+    // Icons are drawn from their pictures when shown: at the density asked for, greyed when
+    // disabled, and never an empty square.
+    void iconsAreDrawnAtTheSizeAndStateAsked()
+    {
+        const QIcon icon = Look::icon(QStringLiteral("search"));
+        QVERIFY(!icon.isNull());
+        const QPixmap normal = icon.pixmap(QSize(16, 16), 1.0);
+        const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);
+        const QPixmap disabled = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled);
+        QCOMPARE(normal.size(), QSize(16, 16));
+        QCOMPARE(sharp.size(), QSize(32, 32));
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        auto inked = [](const QPixmap& pm) {
+            const QImage image = pm.toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qAlpha(image.pixel(x, y)) > 0;
+            return n;
+        };
+        QVERIFY(inked(normal) > 20);
+        QVERIFY(inked(sharp) > 3 * inked(normal));
+        QVERIFY(normal.toImage() != disabled.toImage());
+    }
+
     void cleanup()
     {
         const auto shown = dialogs->take();
