@@ -170,60 +170,6 @@ ChildRun runChild(const QByteArray& program, const QList<QByteArray>& args)
     return run;
 }
 
-// The child that starts as TavrikDesk does: "ready" once its main window has painted its first
-// frame (the login gate is a timer that has not fired yet), "connected" once the connection
-// that follows that frame is open.
-int startupChild(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    TfrmMainfrom::prepareApplication();
-    installBusyCursor();
-    Dialogs::install(std::make_unique<BenchDialogs>());
-    const QString database
-        = argValue(app.arguments(), QStringLiteral("--database"), QStringLiteral("tavrik_bench"));
-    // Watching the application sees the paint before the frame's own step after it does: the
-    // line goes out when the frame is painted, before the connection is made.
-    class FirstPaint : public QObject {
-    public:
-        bool seen = false;
-
-    protected:
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (!seen && e->type() == QEvent::Paint && o->isWidgetType() && frmMainfrom
-                && (o == frmMainfrom.data()
-                    || frmMainfrom->isAncestorOf(static_cast<QWidget*>(o)))) {
-                seen = true;
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [] {
-                        std::printf("ready %lld\n", peakRssKb());
-                        std::fflush(stdout);
-                        if (qApp->arguments().contains(QStringLiteral("--exit-at-paint")))
-                            std::_Exit(0);
-                    },
-                    Qt::QueuedConnection);
-            }
-            return false;
-        }
-    } firstPaint;
-    app.installEventFilter(&firstPaint);
-    // The program's own start-up; the probe only points the connection at the bench server.
-    if (!startProgram(app, [database](Connection& c) {
-            configure(&c, Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB")), database);
-        }))
-        return 1;
-    QElapsedTimer t;
-    t.start();
-    while (!frmDataModule->TavrikConnect->isConnected() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (!firstPaint.seen || !frmDataModule->TavrikConnect->isConnected())
-        return 1;
-    std::printf("connected\n");
-    std::fflush(stdout);
-    std::_Exit(0);
-}
-
 struct Statement {
     QString sql;
     QHash<QString, QVariant> params;
@@ -600,7 +546,10 @@ double instructionsToFirstFrame(const QString& program, const QStringList& args)
 std::vector<Row> startupRows(const QString& database, int reps)
 {
     std::vector<Row> rows;
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    // The child is linked as TavrikDesk is: the program's libraries and nothing of the benchmark.
+    const QByteArray self
+        = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_child"))
+              .toLocal8Bit();
     const QByteArray minimal
         = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_minimal_window"))
               .toLocal8Bit();
@@ -609,8 +558,7 @@ std::vector<Row> startupRows(const QString& database, int reps)
     Samples mineMs, mineMb, limitMs, limitMb, connectedMs, largeMs;
     // Cheap and noisy (process creation): three times the runs.
     for (int i = 0; i < reps * 3; ++i) {
-        const ChildRun ours
-            = runChild(self, { "--startup-child", "--database", database.toUtf8() });
+        const ChildRun ours = runChild(self, { "--database", database.toUtf8() });
         const ChildRun plain = runChild(minimal, {});
         const ChildRun large = runChild(minimal, { "--size", frameSize });
         mineMs.add(ours.ms);
@@ -634,8 +582,7 @@ std::vector<Row> startupRows(const QString& database, int reps)
         connectedMs.text(), limitMs.text() + QStringLiteral(" (a minimal Qt dialog)"),
         ratio(connectedMs.median(), limitMs.median()) });
     const double mineIr = instructionsToFirstFrame(QString::fromLocal8Bit(self),
-        { QStringLiteral("--startup-child"), QStringLiteral("--database"), database,
-            QStringLiteral("--exit-at-paint") });
+        { QStringLiteral("--database"), database, QStringLiteral("--exit-at-paint") });
     const double limitIr = instructionsToFirstFrame(QString::fromLocal8Bit(minimal), {});
     if (mineIr > 0 && limitIr > 0)
         rows.push_back({ QStringLiteral("the same start in instructions, main() to the first "
@@ -653,8 +600,6 @@ std::vector<Row> startupRows(const QString& database, int reps)
 
 int main(int argc, char* argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
-        return startupChild(argc, argv);
     // Only the start-up figures, e.g. while working on the start.
     if (argc > 1 && std::strcmp(argv[1], "--startup-only") == 0) {
         QCoreApplication app(argc, argv);

@@ -3,6 +3,8 @@
 // Pieces of the hospital benchmark: the raw Connector/C client it compares against, samples
 // and the Markdown table, and binding a statement's parameters as the program does.
 
+#include "Server.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -16,19 +18,6 @@ class Connection;
 struct st_mysql;
 
 namespace BenchKit {
-
-// host, port, user and password from the line `scripts/db start` prints.
-struct Server {
-    QString host;
-    int port = 3306;
-    QString user;
-    QString password;
-    static Server fromLine(const QString& line);
-    // Points a connection of the program at this server and database.
-    void apply(Connection& connection, const QString& database) const;
-};
-
-[[noreturn]] void fail(const QString& why);
 
 // A plain Connector/C session: text protocol, stored result, every value touched once. The
 // limit the program is measured against.

@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "ClientLibrary.h"
+
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 #include <QThread>
 #include <QTime>
 
-#include <mysql.h>
 #include <poll.h>
 
 namespace {
@@ -207,7 +208,7 @@ void Connection::ensureAlive()
     // Nothing is due from the server between statements: anything readable on the socket (its
     // close, or a shutdown notice) means the connection is gone. Found without a round trip.
     pollfd pfd {};
-    pfd.fd = int(mysql_get_socket(handle()));
+    pfd.fd = int(ClientLibrary::api().get_socket(handle()));
     pfd.events = POLLIN;
     if (pfd.fd >= 0 && ::poll(&pfd, 1, 0) > 0) {
         reconnect();
@@ -231,7 +232,7 @@ void Connection::noteUse() { m_sinceUse.start(); }
 
 qulonglong Connection::threadId()
 {
-    return m_db.isOpen() ? qulonglong(mysql_thread_id(handle())) : 0;
+    return m_db.isOpen() ? qulonglong(ClientLibrary::api().thread_id(handle())) : 0;
 }
 
 bool Connection::settleLostStatement(qulonglong threadId, qint64 serverBootMs)
@@ -336,8 +337,8 @@ QString Connection::literal(const QVariant& value)
     default: {
         const QByteArray text = value.toString().toUtf8();
         QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
-        const unsigned long n
-            = mysql_real_escape_string(handle(), escaped.data(), text.constData(), text.size());
+        const unsigned long n = ClientLibrary::api().real_escape_string(
+            handle(), escaped.data(), text.constData(), text.size());
         escaped.truncate(qsizetype(n));
         return u'\'' + QString::fromUtf8(escaped) + u'\'';
     }
@@ -347,27 +348,29 @@ QString Connection::literal(const QVariant& value)
 Connection::Outcome Connection::run(const QString& sql)
 {
     MYSQL* mysql = handle();
+    const ClientLibrary::Api& client = ClientLibrary::api();
     const QByteArray text = sql.toUtf8();
-    auto fail
-        = [&] { return DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql))); };
-    if (mysql_real_query(mysql, text.constData(), text.size()) != 0)
+    auto fail = [&] {
+        return DbError(QString::fromUtf8(client.error(mysql)), int(client.errno_(mysql)));
+    };
+    if (client.real_query(mysql, text.constData(), text.size()) != 0)
         throw fail();
     Outcome outcome;
-    if (mysql_field_count(mysql) > 0) {
-        MYSQL_RES* result = mysql_store_result(mysql);
+    if (client.field_count(mysql) > 0) {
+        MYSQL_RES* result = client.store_result(mysql);
         if (!result)
             throw fail();
         outcome.result = std::make_unique<ResultSet>(result);
     } else {
-        outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
-        const my_ulonglong id = mysql_insert_id(mysql);
+        outcome.rowsAffected = qint64(client.affected_rows(mysql));
+        const my_ulonglong id = client.insert_id(mysql);
         if (id != 0)
             outcome.insertId = qulonglong(id);
     }
     // A statement that gave more than one result (a procedure): the rest are not wanted.
-    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
-        if (MYSQL_RES* more = mysql_store_result(mysql))
-            mysql_free_result(more);
+    while (client.more_results(mysql) && client.next_result(mysql) == 0) {
+        if (MYSQL_RES* more = client.store_result(mysql))
+            client.free_result(more);
     }
     return outcome;
 }

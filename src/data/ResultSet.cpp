@@ -1,10 +1,10 @@
 #include "ResultSet.h"
 
+#include "ClientLibrary.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
-#include <mysql.h>
 
 namespace {
 
@@ -64,8 +64,9 @@ ResultSet::ResultSet(st_mysql_res* result)
     : m_result(result)
 {
     MYSQL_RES* res = m_result;
-    const unsigned count = mysql_num_fields(res);
-    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    const ClientLibrary::Api& client = ClientLibrary::api();
+    const unsigned count = client.num_fields(res);
+    const MYSQL_FIELD* fields = client.fetch_fields(res);
     m_columns.reserve(count);
     m_types.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
@@ -82,12 +83,12 @@ ResultSet::ResultSet(st_mysql_res* result)
         m_types.push_back(metaTypeOf(f));
     }
     // Only the row pointers are kept; the values stay in the library's buffers.
-    m_rows.reserve(size_t(mysql_num_rows(res)));
-    while (MYSQL_ROW row = mysql_fetch_row(res))
+    m_rows.reserve(size_t(client.num_rows(res)));
+    while (MYSQL_ROW row = client.fetch_row(res))
         m_rows.push_back(row);
 }
 
-ResultSet::~ResultSet() { mysql_free_result(m_result); }
+ResultSet::~ResultSet() { ClientLibrary::api().free_result(m_result); }
 
 QVariant ResultSet::value(int row, int column) const
 {
