@@ -175,6 +175,7 @@ struct Statement {
     QHash<QString, QVariant> params;
     // Read a page at a time (Query::setPaging): the keys' statement, the key and the page size.
     QString keysSql;
+    QString firstKeysSql;
     QString keyField;
     int pageSize = 0;
     int firstPageSize = 0;
@@ -251,18 +252,30 @@ struct StatementBench {
                 q.setParam(it.key(), it.value());
             q.execute();
         };
-        const QList<QByteArray> keyTexts = raw->firstColumn(bind(connection, s.keysSql, s.params));
-        QVariantList keys;
-        for (const QByteArray& k : keyTexts)
-            keys << QVariant(k.toLongLong());
+        // As the query reads: the first page's keys, its rows, then every key and the rest in
+        // pages.
+        auto keysOf = [&](const QString& sql) {
+            QVariantList keys;
+            for (const QByteArray& k : raw->firstColumn(bind(connection, sql, s.params)))
+                keys << QVariant(k.toLongLong());
+            return keys;
+        };
+        const QByteArray firstKeysSql = bind(connection, s.firstKeysSql, s.params);
         const QByteArray keysSql = bind(connection, s.keysSql, s.params);
-        QList<QByteArray> pages;
-        for (qsizetype i = 0; i < keys.size() || i == 0;) {
-            const int size = i == 0 ? s.firstPageSize : s.pageSize;
+        const QVariantList firstKeys = keysOf(s.firstKeysSql);
+        const QVariantList keys = keysOf(s.keysSql);
+        auto pageOf = [&](const QVariantList& pageKeys) {
             QHash<QString, QVariant> params = s.params;
-            params.insert(QStringLiteral("xpage_keys"), keys.mid(i, size));
-            pages << bind(connection, s.sql, params);
-            i += size;
+            params.insert(QStringLiteral("xpage_keys"), pageKeys);
+            return bind(connection, s.sql, params);
+        };
+        const QByteArray firstPage = pageOf(firstKeys);
+        const bool keysComplete = firstKeys.size() < s.firstPageSize;
+        QList<QByteArray> pages;
+        if (!keysComplete) {
+            const QVariantList rest = keys.mid(firstKeys.size());
+            for (qsizetype i = 0; i < rest.size(); i += s.pageSize)
+                pages << pageOf(rest.mid(i, s.pageSize));
         }
         // Every row as one statement, for the server's time of reading them all at once.
         QHash<QString, QVariant> allParams = s.params;
@@ -271,7 +284,7 @@ struct StatementBench {
 
         open();
         q.fetchAllRows();
-        std::int64_t rawRows = 0;
+        std::int64_t rawRows = raw->run(firstPage).rows;
         for (const QByteArray& page : pages)
             rawRows += raw->run(page).rows;
         if (q.recordCount() != rawRows || rawRows != keys.size())
@@ -302,20 +315,24 @@ struct StatementBench {
                 mineAll();
             }
             firstRaw.add(timeMs([&] {
-                raw->firstColumn(keysSql);
-                raw->run(pages.front());
+                raw->firstColumn(firstKeysSql);
+                raw->run(firstPage);
             }));
             {
                 const std::vector<double> t = raw->lastServerTimes(2);
                 firstServer.add(t.at(0) + t.at(1));
             }
             allRaw.add(timeMs([&] {
-                raw->firstColumn(keysSql);
+                raw->firstColumn(firstKeysSql);
+                raw->run(firstPage);
+                if (!keysComplete)
+                    raw->firstColumn(keysSql);
                 for (const QByteArray& page : pages)
                     raw->run(page);
             }));
             {
-                const std::vector<double> t = raw->lastServerTimes(int(pages.size()) + 1);
+                const std::vector<double> t
+                    = raw->lastServerTimes(int(pages.size()) + (keysComplete ? 2 : 3));
                 longest.add(*std::max_element(t.begin(), t.end()));
             }
             raw->run(whole);
@@ -349,7 +366,8 @@ struct StatementBench {
 Statement queryStatement(const QObject* window, const char* name)
 {
     const Query* q = control<Query>(window, name);
-    return { q->sql(), {}, q->keysSql(), q->pageKeyField(), q->pageSize(), q->firstPageSize() };
+    return { q->sql(), {}, q->keysSql(), q->firstKeysSql(), q->pageKeyField(), q->pageSize(),
+        q->firstPageSize() };
 }
 
 void closeWriteWindow()
@@ -658,7 +676,7 @@ int main(int argc, char* argv[])
     {
         const QString sql = gridSql(100000);
         rows.push_back(
-            statements.run(QStringLiteral("grid load, 100k × 20"), { sql, {}, {}, {}, 0, 0 }));
+            statements.run(QStringLiteral("grid load, 100k × 20"), { sql, {}, {}, {}, {}, 0, 0 }));
         rows.push_back(gridMemory(connection, raw, sql));
     }
 

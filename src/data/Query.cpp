@@ -127,6 +127,7 @@ void Query::setPaging(
         throw DbError(
             QStringLiteral("Paging needs :%1 in the statement and a page size").arg(pageKeysParam));
     delete m_keys;
+    delete m_firstKeys;
     m_keys = new Query(m_connection, keysSql, this);
     m_keys->setObjectName(objectName() + QStringLiteral("Keys"));
     for (const QString& name : m_keys->paramNames()) {
@@ -137,6 +138,23 @@ void Query::setPaging(
     m_pageKeyField = keyField;
     m_pageSize = pageSize;
     m_firstPageSize = firstPageSize > 0 ? firstPageSize : pageSize;
+    m_firstKeys = new Query(
+        m_connection, keysSql + QStringLiteral("\nLIMIT %1").arg(m_firstPageSize), this);
+    m_firstKeys->setObjectName(objectName() + QStringLiteral("FirstKeys"));
+}
+
+QVariantList Query::readKeys(Query* keys)
+{
+    keys->close();
+    for (const QString& name : keys->paramNames())
+        keys->setParam(name, m_params.value(name));
+    keys->execute();
+    QVariantList values;
+    values.reserve(keys->recordCount());
+    for (int row = 0; row < keys->recordCount(); ++row)
+        values << keys->cell(row, 0);
+    keys->close();
+    return values;
 }
 
 int Query::recordCount() const
@@ -161,6 +179,8 @@ void Query::clearResult()
     m_pages.clear();
     m_rowRefs.clear();
     m_pendingKeys.clear();
+    m_keysComplete = true;
+    m_keysShown.clear();
     m_posted.clear();
     m_fieldNames.clear();
     m_fieldTables.clear();
@@ -186,15 +206,7 @@ void Query::execute()
         adopt(runWithRecovery(m_isRead));
         return;
     }
-    m_keys->close();
-    for (const QString& name : m_keys->paramNames())
-        m_keys->setParam(name, m_params.value(name));
-    m_keys->execute();
-    QVariantList keys;
-    keys.reserve(m_keys->recordCount());
-    for (int row = 0; row < m_keys->recordCount(); ++row)
-        keys << m_keys->cell(row, 0);
-    m_keys->close();
+    const QVariantList keys = readKeys(m_firstKeys);
     m_pendingKeys = keys;
     std::vector<int> order;
     std::unique_ptr<ResultSet> page;
@@ -203,6 +215,12 @@ void Query::execute()
     } catch (...) {
         m_pendingKeys.clear();
         throw;
+    }
+    // Fewer keys than the page holds: that was all of them.
+    m_keysComplete = keys.size() < m_firstPageSize;
+    if (!m_keysComplete) {
+        for (const QVariant& key : keys)
+            m_keysShown.insert(Values::text(key));
     }
     // The rows in the keys' order.
     for (int row : order)
@@ -244,9 +262,22 @@ std::unique_ptr<ResultSet> Query::readPage(int size, std::vector<int>& order)
 
 void Query::fetchMoreRows()
 {
-    if (!m_open || !m_keys || m_pendingKeys.isEmpty())
+    if (!m_keys || !hasMoreRows())
         return;
     const Busy busy;
+    if (!m_keysComplete) {
+        // Every key now, in order, without the first page's: a report written meanwhile that
+        // sorts among them comes next, one deleted is not there.
+        const QVariantList keys = readKeys(m_keys);
+        for (const QVariant& key : keys) {
+            if (!m_keysShown.contains(Values::text(key)))
+                m_pendingKeys << key;
+        }
+        m_keysComplete = true;
+        m_keysShown.clear();
+        if (m_pendingKeys.isEmpty())
+            return;
+    }
     std::vector<int> order;
     std::unique_ptr<ResultSet> page = readPage(m_pageSize, order);
     if (page->columnCount() != m_pages.front()->columnCount())
@@ -265,7 +296,7 @@ void Query::fetchMoreRows()
 
 void Query::fetchAllRows()
 {
-    while (hasMoreRows() && m_open)
+    while (hasMoreRows())
         fetchMoreRows();
 }
 

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -56,7 +57,8 @@ public:
     // the key as keyField. execute() reads the keys and the first page, fetchMoreRows() appends
     // the next page (rowsInserted), fetchAllRows() the rest. Rows keep the keys' order; one
     // deleted in between is left out.
-    // The first page may be smaller: just what fills the screen, read at once.
+    // The first page may be smaller: just what fills the screen, read at once. Its keys are
+    // read on their own (keysSql with a LIMIT); the rest follow with the next page.
     void setPaging(
         const QString& keysSql, const QString& keyField, int pageSize, int firstPageSize = 0);
     bool isPaged() const { return m_keys != nullptr; }
@@ -64,8 +66,9 @@ public:
     QString pageKeyField() const { return m_pageKeyField; }
     int pageSize() const { return m_pageSize; }
     int firstPageSize() const { return m_firstPageSize; }
-    // Keys not read yet.
-    bool hasMoreRows() const { return !m_pendingKeys.isEmpty(); }
+    QString firstKeysSql() const { return m_firstKeys ? m_firstKeys->sql() : QString(); }
+    // Rows not read yet.
+    bool hasMoreRows() const { return m_open && (!m_pendingKeys.isEmpty() || !m_keysComplete); }
     void fetchMoreRows();
     void fetchAllRows();
 
@@ -124,6 +127,7 @@ private:
     void adopt(std::unique_ptr<ResultSet> result);
     // Paged: the next page's keys bound, its rows read and put in the keys' order.
     std::unique_ptr<ResultSet> readPage(int size, std::vector<int>& order);
+    QVariantList readKeys(Query* keys);
     void clearResult();
     int keyColumn() const;
     int requireField(const QString& name) const;
@@ -152,7 +156,12 @@ private:
     };
     std::vector<RowRef> m_rowRefs;
 
+    // The first page's keys (the keys' statement with a LIMIT: only as many index entries as
+    // the page holds), then all of them, without those already shown.
+    Query* m_firstKeys = nullptr;
     Query* m_keys = nullptr;
+    bool m_keysComplete = true;
+    QSet<QString> m_keysShown;
     QString m_pageKeyField;
     int m_pageSize = 0;
     int m_firstPageSize = 0;

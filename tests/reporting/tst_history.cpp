@@ -142,12 +142,15 @@ private slots:
             expected << QStringLiteral("L%1").arg(n, 4, 10, QLatin1Char('0'));
         QCOMPARE(shownHns(), expected);
 
-        // A report deleted while the list is read is left out; the others are all there.
+        // While the list is read: a report deleted is left out, one written that sorts among
+        // the rows already shown is listed once, right after them; the others are all there.
         openHistory();
         TestDb::exec("delete from risk_report where hn in ('L0001', 'L0200')");
-        QTRY_COMPARE(grid()->rowCount(), 453);
+        addReport(erNurse, "N1", "2026-03-01", "06:00:00");
+        QTRY_COMPARE(grid()->rowCount(), 454);
         expected.removeAll("L0001");
         expected.removeAll("L0200");
+        expected.insert(50, "N1");
         QCOMPARE(shownHns(), expected);
         QCOMPARE(dialogs->takeTexts(), QStringList());
     }
