@@ -99,21 +99,8 @@ QString RawClient::scalar(const QByteArray& sql)
 
 double RawClient::lastServerMs()
 {
-    const QByteArray sql = "show profiles";
-    if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
-        fail(QStringLiteral("show profiles: ") + QString::fromUtf8(mysql_error(m_mysql)));
-    MYSQL_RES* res = mysql_store_result(m_mysql);
-    long long lastId = -1;
-    double seconds = 0;
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        const long long id = std::atoll(row[0]);
-        if (id > lastId) {
-            lastId = id;
-            seconds = std::atof(row[1]);
-        }
-    }
-    mysql_free_result(res);
-    return seconds * 1000.0;
+    const std::vector<double> times = lastServerTimes(1);
+    return times.empty() ? 0 : times.back();
 }
 
 std::int64_t RawClient::globalStatus(const char* name)
@@ -183,15 +170,7 @@ QByteArray bind(Connection* connection, const QString& sql, const QHash<QString,
             const QString name = sql.mid(i + 1, j - i - 1);
             if (!params.contains(name))
                 fail(QStringLiteral("no value for :%1").arg(name));
-            const QVariant value = params.value(name);
-            if (value.typeId() == QMetaType::QVariantList) {
-                QStringList literals;
-                for (const QVariant& item : value.toList())
-                    literals << connection->literal(item);
-                out += literals.isEmpty() ? QStringLiteral("NULL") : literals.join(u',');
-            } else {
-                out += connection->literal(value);
-            }
+            out += connection->literal(params.value(name));
             i = j - 1;
             continue;
         }

@@ -16,3 +16,13 @@ Query* windowQuery(const char* objectName, const QString& sql, QObject* owner)
     q->setObjectName(QString::fromLatin1(objectName));
     return q;
 }
+
+Query* pagedWindowQuery(const char* objectName, const QString& sql, const QString& keysSql,
+    const QString& keyField, QObject* owner)
+{
+    constexpr int firstPageRows = 50;
+    constexpr int pageRows = 200;
+    Query* q = windowQuery(objectName, sql, owner);
+    q->setPaging(keysSql, keyField, pageRows, firstPageRows);
+    return q;
+}

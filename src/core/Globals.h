@@ -28,3 +28,8 @@ extern QPointer<TfrmRiskMange> frmRiskMange;
 // A statement of a window or page on the program's one connection, named (objectName) so that
 // tests and probes can find it. The SQL text is UTF-8.
 Query* windowQuery(const char* objectName, const QString& sql, QObject* owner);
+// The same for a long list, read a page at a time (Query::setPaging): keysSql gives the keys
+// (keyField) in display order; the first page holds a screen and more, the later ones few
+// enough rows to read in a moment.
+Query* pagedWindowQuery(const char* objectName, const QString& sql, const QString& keysSql,
+    const QString& keyField, QObject* owner);

@@ -286,6 +286,13 @@ MYSQL* Connection::handle()
 
 QString Connection::literal(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QVariantList) {
+        // A list, for IN (...): its values one by one; an empty list matches nothing.
+        QStringList literals;
+        for (const QVariant& item : value.toList())
+            literals << literal(item);
+        return literals.isEmpty() ? QStringLiteral("NULL") : literals.join(u',');
+    }
     if (!value.isValid() || value.isNull())
         return QStringLiteral("NULL");
     // As Qt's drivers bind them: a null text, a null byte array and an invalid date are NULL.

@@ -87,7 +87,8 @@ public:
     };
     Outcome run(const QString& sql);
     // A value as an SQL literal, escaped by the client library for the connection's character
-    // set: outside input can never change what the statement does.
+    // set: outside input can never change what the statement does. A list (QVariantList) gives
+    // its values' literals separated by commas, for IN (...); an empty one gives NULL.
     QString literal(const QVariant& value);
     QString connectionName() const { return m_name; }
 

@@ -126,15 +126,16 @@ void Query::setPaging(
     if (!m_paramNames.contains(pageKeysParam) || pageSize < 1 || firstPageSize < 0)
         throw DbError(
             QStringLiteral("Paging needs :%1 in the statement and a page size").arg(pageKeysParam));
-    delete m_keys;
-    delete m_firstKeys;
-    m_keys = new Query(m_connection, keysSql, this);
-    m_keys->setObjectName(objectName() + QStringLiteral("Keys"));
-    for (const QString& name : m_keys->paramNames()) {
+    auto keys = std::make_unique<Query>(m_connection, keysSql, this);
+    for (const QString& name : keys->paramNames()) {
         if (!m_paramNames.contains(name) || name == pageKeysParam)
             throw DbError(
                 QStringLiteral("Parameter '%1' of the keys is not the statement's own").arg(name));
     }
+    delete m_keys;
+    delete m_firstKeys;
+    m_keys = keys.release();
+    m_keys->setObjectName(objectName() + QStringLiteral("Keys"));
     m_pageKeyField = keyField;
     m_pageSize = pageSize;
     m_firstPageSize = firstPageSize > 0 ? firstPageSize : pageSize;
@@ -330,19 +331,8 @@ std::unique_ptr<ResultSet> Query::runWithRecovery(bool isRead)
 QString Query::boundSql() const
 {
     QString sql = m_segments.at(0);
-    for (int i = 0; i < m_bindOrder.size(); ++i) {
-        const QVariant value = m_params.value(m_bindOrder.at(i));
-        if (value.typeId() == QMetaType::QVariantList) {
-            // A list, for IN (...): its values one by one; an empty list matches nothing.
-            QStringList literals;
-            for (const QVariant& item : value.toList())
-                literals << m_connection->literal(item);
-            sql += literals.isEmpty() ? QStringLiteral("NULL") : literals.join(u',');
-        } else {
-            sql += m_connection->literal(value);
-        }
-        sql += m_segments.at(i + 1);
-    }
+    for (int i = 0; i < m_bindOrder.size(); ++i)
+        sql += m_connection->literal(m_params.value(m_bindOrder.at(i))) + m_segments.at(i + 1);
     return sql;
 }
 

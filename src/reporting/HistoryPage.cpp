@@ -32,9 +32,6 @@ const char* const reportSql
 const char* const reportKeysSql
     = "SELECT risk_report.id FROM risk_report WHERE risk_report.cid = :xcid\n"
       "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
-// Rows per read: the first page a screen and more, then pages few enough to read in a moment.
-constexpr int pageRows = 200;
-constexpr int firstPageRows = 50;
 
 // The writer's id is part of the delete: a report that is not one's own is never removed, even
 // when its id reaches this page.
@@ -56,9 +53,8 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("ViewPage"));
 
-    QRisk_Report = windowQuery("QRisk_Report", QString::fromUtf8(reportSql), this);
-    QRisk_Report->setPaging(
-        QString::fromUtf8(reportKeysSql), QStringLiteral("id"), pageRows, firstPageRows);
+    QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql),
+        QString::fromUtf8(reportKeysSql), QStringLiteral("id"), this);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
     QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
 

@@ -41,8 +41,6 @@ const char* const reportKeysSql
     = "SELECT risk_report.id FROM risk_report\n"
       "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
       "ORDER BY risk_report.event_date, risk_report.risk_second_choice, risk_report.id";
-constexpr int pageRows = 200;
-constexpr int firstPageRows = 50;
 
 // One row per topic, by its key: two topics of the same name are counted apart, and reports
 // whose topic is gone share one row without a name. The reports are counted per topic on the
@@ -161,9 +159,8 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
     auto makeQuery = [this](const char* name, const char* sql) {
         return windowQuery(name, QString::fromUtf8(sql), this);
     };
-    QRisk_report2 = makeQuery("QRisk_report2", reportsSql);
-    QRisk_report2->setPaging(
-        QString::fromUtf8(reportKeysSql), QStringLiteral("id"), pageRows, firstPageRows);
+    QRisk_report2 = pagedWindowQuery("QRisk_report2", QString::fromUtf8(reportsSql),
+        QString::fromUtf8(reportKeysSql), QStringLiteral("id"), this);
     QGroup_Risk_report2 = makeQuery("QGroup_Risk_report2", countsSql);
     QMatrixChoice2 = makeQuery("QMatrixChoice2", bandsSql);
     QMattrixColor = makeQuery("QMattrixColor", matrixSql);

@@ -100,6 +100,11 @@ private slots:
         keyless.setPaging("select dep_code from risk_department", "dep_code", 10);
         QVERIFY_THROWS_EXCEPTION(DbError, keyless.execute());
         QVERIFY(!keyless.hasMoreRows());
+        // Keys that ask for a value of their own are refused, and the paging set before stays.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            keyless.setPaging(
+                "select dep_code from risk_department where detail = :xother", "dep_code", 10));
+        QCOMPARE(keyless.keysSql(), QString("select dep_code from risk_department"));
         Query unpaged(conn, "select 1");
         QVERIFY_THROWS_EXCEPTION(DbError, unpaged.setPaging("select 1", "x", 10));
     }
