@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ClientLibrary.h"
+#include "Values.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -346,8 +347,8 @@ QString Connection::literal(const QVariant& value)
         QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
         const unsigned long n = ClientLibrary::api().real_escape_string(
             handle(), escaped.data(), text.constData(), text.size());
-        escaped.truncate(qsizetype(n));
-        return u'\'' + QString::fromUtf8(escaped) + u'\'';
+        // Decoded with every character kept: the statement carries the text as typed.
+        return u'\'' + Values::fromUtf8(escaped.constData(), qsizetype(n)) + u'\'';
     }
     }
 }
@@ -358,7 +359,8 @@ Connection::Outcome Connection::run(const QString& sql)
     const ClientLibrary::Api& client = ClientLibrary::api();
     const QByteArray text = sql.toUtf8();
     auto fail = [&] {
-        return DbError(QString::fromUtf8(client.error(mysql)), int(client.errno_(mysql)));
+        const char* message = client.error(mysql);
+        return DbError(Values::fromUtf8(message, qstrlen(message)), int(client.errno_(mysql)));
     };
     if (client.real_query(mysql, text.constData(), text.size()) != 0)
         throw fail();

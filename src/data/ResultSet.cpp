@@ -1,6 +1,7 @@
 #include "ResultSet.h"
 
 #include "ClientLibrary.h"
+#include "Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -72,10 +73,10 @@ ResultSet::ResultSet(st_mysql_res* result)
     for (unsigned i = 0; i < count; ++i) {
         const MYSQL_FIELD& f = fields[i];
         Column c;
-        c.name = QString::fromUtf8(f.name, f.name_length);
-        c.table = QString::fromUtf8(f.table, f.table_length);
-        c.orgName = QString::fromUtf8(f.org_name, f.org_name_length);
-        c.orgTable = QString::fromUtf8(f.org_table, f.org_table_length);
+        c.name = Values::fromUtf8(f.name, f.name_length);
+        c.table = Values::fromUtf8(f.table, f.table_length);
+        c.orgName = Values::fromUtf8(f.org_name, f.org_name_length);
+        c.orgTable = Values::fromUtf8(f.org_table, f.org_table_length);
         c.type = int(f.type);
         c.flags = f.flags;
         c.charset = f.charsetnr;
@@ -124,6 +125,6 @@ QVariant ResultSet::value(int row, int column) const
     case QMetaType::QByteArray:
         return QByteArray(s, n);
     default:
-        return QString::fromUtf8(s, n);
+        return Values::fromUtf8(s, n);
     }
 }

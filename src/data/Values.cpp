@@ -2,9 +2,23 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTime>
 
+#include <cstring>
+
 namespace Values {
+
+QString fromUtf8(const char* bytes, qsizetype size)
+{
+    // Most texts take Qt's quick path; only one that starts with those bytes needs a decoder
+    // told to keep them.
+    static const char bom[] = "\xEF\xBB\xBF";
+    if (size < 3 || std::memcmp(bytes, bom, 3) != 0)
+        return QString::fromUtf8(bytes, size);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
+}
 
 QString text(const QVariant& v)
 {

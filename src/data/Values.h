@@ -7,6 +7,10 @@
 // edit and a statement's field reader all show and compare. NULL reads as "", 0 and false.
 namespace Values {
 
+// Text as the server holds it (UTF-8), every character kept: QString::fromUtf8 drops a leading
+// U+FEFF as if it were a byte-order mark, but in a stored value it is a character of the text.
+QString fromUtf8(const char* bytes, qsizetype size);
+
 // Dates "dd/MM/yyyy", date-times "dd/MM/yyyy HH:mm:ss", times "HH:mm:ss"; NULL is "".
 QString text(const QVariant& v);
 

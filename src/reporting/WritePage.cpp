@@ -378,7 +378,12 @@ void WritePage::serialRefresh()
     const QDateTime now = serial->field(QStringLiteral("now()")).toDateTime();
     m_serverNow = now;
     m_sinceServerNow.start();
-    m_serial = formatDateTime(QStringLiteral("ddmmyyyyHHMMSS"), now);
+    // A serial names one report: a save within the same second as the last one (multi-entry
+    // mode) takes the next second rather than the serial just stored.
+    m_serialMoment = now;
+    if (m_storedMoment.isValid() && m_serialMoment <= m_storedMoment)
+        m_serialMoment = m_storedMoment.addSecs(1);
+    m_serial = formatDateTime(QStringLiteral("ddmmyyyyHHMMSS"), m_serialMoment);
     m_thaiDate = FormatThaiDate(QStringLiteral("dd mmmm eeee"), now);
     lblSerial->setText(m_serial);
     lblThaidate->setText(m_thaiDate);

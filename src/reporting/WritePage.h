@@ -81,6 +81,9 @@ private:
     // The save: a retry after a lost reply never stores the report twice.
     WriteOnce m_save;
     // The serial and Thai date of the next report, and the server's clock they came from.
+    QDateTime m_serialMoment;
+    // The moment of the serial the last stored report took: never handed out again.
+    QDateTime m_storedMoment;
     QString m_serial;
     QString m_thaiDate;
     QDateTime m_serverNow;

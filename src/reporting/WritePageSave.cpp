@@ -21,12 +21,40 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 bool isSerial(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d{14}$"));
     return pattern.match(text).hasMatch();
+}
+
+// A character that shows nothing: a blank of any width, a control, a format character (zero-
+// width space, byte-order mark, joiners) and the fillers that are letters only by name.
+bool isInvisible(char32_t c)
+{
+    switch (c) {
+    case 0x115F: // Hangul choseong filler
+    case 0x1160: // Hangul jungseong filler
+    case 0x2800: // Braille pattern blank
+    case 0x3164: // Hangul filler
+    case 0xFFA0: // halfwidth Hangul filler
+        return true;
+    default:
+        return QChar::isSpace(c) || !QChar::isPrint(c);
+    }
+}
+
+// An HN is nine characters one can read: nine blanks, or a zero-width space among eight
+// digits, would pass a count of characters but name no patient.
+bool isNineCharacterHn(const QString& hn)
+{
+    const QList<uint> characters = hn.toUcs4();
+    return characters.size() == 9 && std::none_of(characters.begin(), characters.end(), [](uint c) {
+        return isInvisible(char32_t(c));
+    });
 }
 
 } // namespace
@@ -46,7 +74,11 @@ bool WritePage::checkEntry()
         scDateEdit1->setFocus();
         return false;
     }
-    if (scTimeEdit1->maskedText() == QStringLiteral("00:00:00") || !scTimeEdit1->time()) {
+    // The box shows "00:00:00" until a time is typed into it: left so, it is empty. Midnight
+    // typed by the user (or kept from the last report in multi-entry mode) is a time.
+    const bool timeLeftEmpty
+        = scTimeEdit1->maskedText() == QStringLiteral("00:00:00") && !scTimeEdit1->isModified();
+    if (timeLeftEmpty || !scTimeEdit1->time()) {
         Dialogs::message(QStringLiteral("Input Time Event !!!"));
         scTimeEdit1->setFocus();
         return false;
@@ -57,7 +89,7 @@ bool WritePage::checkEntry()
         return false;
     }
     // Characters, not UTF-16 units: an emoji is one character.
-    if (edtHN->isEnabled() && edtHN->text().toUcs4().size() != 9) {
+    if (edtHN->isEnabled() && !isNineCharacterHn(edtHN->text())) {
         Dialogs::message(QStringLiteral("Input 9 Digi HN"));
         return false;
     }
@@ -227,6 +259,7 @@ void WritePage::btnSaveRiskReportClick()
         return;
     }
 
+    m_storedMoment = m_serialMoment;
     Dialogs::message(QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
     // The report is stored; a failing serial refresh must not undo the end of the attempt.
     if (!guarded([this] { serialRefresh(); })) {

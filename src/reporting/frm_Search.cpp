@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/KeyLineEdit.h"
 #include "widgets/Look.h"
@@ -17,15 +18,18 @@
 
 namespace {
 
+// The department's own topics are those whose code is the role byte for byte: the column's
+// collation alone would take "er" or "ER " for ER (the first comparison keeps the index usable,
+// the binary one makes it exact). The patterns escape with '!' (see likeText).
 const char* const searchSql
     = "select risk_second_choice.*,risk_main_choice.*,risk_department.*,if(risk_second_choice."
-      "risk_department = :xrisk_department ,true,false)as xx,\n"
+      "risk_department = binary :xrisk_department ,true,false)as xx,\n"
       "(\n"
       "    CASE \n"
       "        WHEN risk_department = 'GLOBAL' THEN 'Global'\n"
-      "        WHEN risk_second_choice.risk_department = :xrisk_department && "
+      "        WHEN risk_second_choice.risk_department = binary :xrisk_department && "
       "risk_second_choice.public_topic = false THEN 'Private'\n"
-      "        WHEN risk_second_choice.risk_department <> :xrisk_department && "
+      "        WHEN risk_second_choice.risk_department <> binary :xrisk_department && "
       "risk_second_choice.public_topic = true THEN 'Public'\n"
       "        ELSE 'Unknow'\n"
       "    END) AS total \n"
@@ -34,10 +38,26 @@ const char* const searchSql
       "risk_main_choice.main_id\n"
       "LEFT JOIN risk_department on risk_second_choice.risk_department = "
       "risk_department.dep_code\n"
-      "where ( risk_second_choice.public_topic = true or risk_second_choice.risk_department = "
-      ":xrisk_department or risk_second_choice.risk_department = 'GLOBAL') and (\n"
-      " (risk_second_choice.detail like :ww1) or (risk_second_choice.detail like :ww2) or "
-      "(risk_second_choice.detail like :ww3)) limit 30";
+      "where ( risk_second_choice.public_topic = true or (risk_second_choice.risk_department = "
+      ":xrisk_department and risk_second_choice.risk_department = binary :xrisk_department) or "
+      "risk_second_choice.risk_department = 'GLOBAL') and (\n"
+      " (risk_second_choice.detail like :ww1 escape '!') or (risk_second_choice.detail like :ww2 "
+      "escape '!') or (risk_second_choice.detail like :ww3 escape '!')) limit 30";
+
+// The search text as the characters typed inside a LIKE pattern: "%" and "_" are not
+// wildcards. The escape character is '!', not the backslash, whose meaning inside a string
+// literal depends on the server's sql_mode; a typed backslash is then an ordinary character.
+QString likeText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            escaped += u'!';
+        escaped += c;
+    }
+    return escaped;
+}
 
 QIcon kindIcon(const char* name)
 {
@@ -157,9 +177,10 @@ void TfrmSearch::runSearch(const QString& text)
 {
     query->close();
     query->setParam(QStringLiteral("xrisk_department"), Session::role());
-    query->setParam(QStringLiteral("ww1"), QStringLiteral("%") + text + QStringLiteral("%"));
-    query->setParam(QStringLiteral("ww2"), text + QStringLiteral("%"));
-    query->setParam(QStringLiteral("ww3"), QStringLiteral("%") + text);
+    const QString typed = likeText(text);
+    query->setParam(QStringLiteral("ww1"), QStringLiteral("%") + typed + QStringLiteral("%"));
+    query->setParam(QStringLiteral("ww2"), typed + QStringLiteral("%"));
+    query->setParam(QStringLiteral("ww3"), QStringLiteral("%") + typed);
     try {
         query->execute();
         m_failureShown = false;
@@ -212,6 +233,13 @@ void TfrmSearch::btnSaveClick()
 {
     if (cbDetail->isChecked()) {
         close();
+        return;
+    }
+    // A row is chosen before the button is enabled; should none be current (a list read again
+    // meanwhile), the user is asked to choose rather than shown a field error.
+    if (query->currentRow() < 0) {
+        btnSave->setEnabled(false);
+        Dialogs::message(QStringLiteral("กรุณาเลือกหัวข้อความเสี่ยงจากรายการก่อน"));
         return;
     }
     TopicChoice topic;

@@ -1,5 +1,6 @@
-// The data layer against the private MariaDB: parameters, result names, record counts,
-// current row, posting, connection settings and recovery after a server restart.
+// The data layer against the private MariaDB: parameters, values of every kind as sent,
+// result names, record counts, current row, posting, connection settings and recovery after a
+// server restart.
 #include "db/TestDb.h"
 #include "data/Query.h"
 #include "data/frm_DataModule.h"
@@ -16,6 +17,12 @@ private slots:
     {
         conn = new Connection(this);
         TestDb::configure(*conn);
+        // A column of each type the program binds.
+        TestDb::exec("drop table if exists value_probe");
+        TestDb::exec("create table value_probe (id int not null auto_increment primary key, "
+                     "t varchar(100) null, x text null, b varbinary(50) null, i int null, "
+                     "l bigint null, d double null, dt date null, tm time null, ts datetime null, "
+                     "f boolean null) default charset = utf8mb4 collate = utf8mb4_thai_520_w2");
     }
     void init() { TestDb::reset(); }
 
@@ -132,6 +139,82 @@ private slots:
         QCOMPARE(q.asInt("effect"), 3);
         QVERIFY(q.field("des_department").isNull());
         QCOMPARE(TestDb::scalar("select hex(event) like 'E0B89C%' from risk_report").toInt(), 1);
+    }
+
+    // Every kind of value a statement binds reaches the server as it was given and reads back
+    // the same, inserted or posted over a row. A text that starts with U+FEFF (pasted from
+    // many editors) keeps it: UTF-8 decoding in Qt takes it for a byte-order mark and drops it.
+    void everyKindOfValueRoundTrips_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("readBack"); // as the result set gives it
+        const QChar bom(0xFEFF);
+        const auto same = [](const char* row, const char* column, const QVariant& v) {
+            QTest::newRow(row) << column << v << v;
+        };
+        same("text, U+FEFF first", "t", QString(bom + QStringLiteral("ผู้ป่วยลื่นล้ม")));
+        same("text, U+FEFF inside", "t", QString(QStringLiteral("ก") + bom + QStringLiteral("ข")));
+        same("text, U+FEFF alone", "t", QString(bom));
+        same("text, two U+FEFF first", "t", QString(QString(2, bom) + u'x'));
+        same("long text, U+FEFF first, two lines", "x",
+            QString(bom + QStringLiteral("บรรทัดหนึ่ง\nบรรทัดสอง")));
+        same("text with quotes, backslashes and a NUL", "t",
+            QString(QStringLiteral("it's \\' \"q\" \\n") + QChar(0) + QStringLiteral("end")));
+        same("empty text", "t", QString(QStringLiteral("")));
+        same("whole number", "i", -2147483647 - 1);
+        same("wide whole number", "l", qlonglong(9007199254740993LL));
+        same("decimal", "d", 0.1);
+        same("date", "dt", QDate(2026, 2, 28));
+        same("datetime", "ts", QDateTime(QDate(2026, 12, 13), QTime(23, 59, 59)));
+        same("bytes that start like a byte-order mark", "b", QByteArray("\xEF\xBB\xBF\x00\xFF", 5));
+        QTest::newRow("time at midnight") << "tm" << QVariant(QTime(0, 0)) << QVariant("00:00:00");
+        QTest::newRow("flag") << "f" << QVariant(true) << QVariant(1);
+        QTest::newRow("null text") << "t" << QVariant(QString()) << QVariant();
+    }
+
+    void everyKindOfValueRoundTrips()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, readBack);
+        const auto check = [&](const QVariant& id) {
+            Query q(conn, QStringLiteral("select %1 from value_probe where id = :id").arg(column));
+            q.setParam("id", id);
+            q.execute();
+            QCOMPARE(q.recordCount(), 1);
+            const QVariant got = q.field(column);
+            if (readBack.isNull()) {
+                QVERIFY(got.isNull());
+                return;
+            }
+            QCOMPARE(got, readBack);
+            // What the server holds, read without the client's decoding.
+            if (value.typeId() == QMetaType::QString)
+                QCOMPARE(TestDb::scalar(QStringLiteral("select hex(%1) from value_probe where "
+                                                       "id = %2")
+                                            .arg(column, id.toString()))
+                             .toString(),
+                    QString::fromLatin1(value.toString().toUtf8().toHex().toUpper()));
+        };
+
+        Query ins(conn, QStringLiteral("insert into value_probe (%1) values (:v)").arg(column));
+        ins.setParam("v", value);
+        ins.execute();
+        check(ins.lastInsertId());
+        if (QTest::currentTestFailed())
+            return;
+
+        // Posted over a row that held something else.
+        TestDb::exec("insert into value_probe (t, x, i) values ('old', 'old', 7)");
+        const QVariant id = TestDb::scalar("select max(id) from value_probe");
+        Query edit(conn, "select * from value_probe where id = :id");
+        edit.setUpdateTable("value_probe", "id");
+        edit.setParam("id", id);
+        edit.execute();
+        edit.setField(column, value);
+        edit.post();
+        check(id);
     }
 
     void serverErrorCarriesItsText()

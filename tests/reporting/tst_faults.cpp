@@ -517,6 +517,22 @@ private slots:
         retryStoresOnce(serial);
     }
 
+    // The reply to a report whose text starts with U+FEFF is lost: the look-up finds the row
+    // as it was sent, so the user is told it is stored, once, and nothing is stored twice.
+    void lostReplyOfATextWithAByteOrderMark()
+    {
+        const QString serial = lblSerial()->text();
+        const QString event = QChar(0xFEFF) + eventText;
+        mmEvent()->setPlainText(event);
+        proxy->arm(FaultProxy::Fault::DropReply);
+        qint64 elapsed = 0;
+        checkTold(pressSave(&elapsed), true);
+        QCOMPARE(rowsWithSerial(serial), 1);
+        QCOMPARE(allRows(), 1);
+        QCOMPARE(TestDb::scalar("select hex(event) from risk_report").toString(),
+            QString::fromLatin1(event.toUtf8().toHex().toUpper()));
+    }
+
     // A delete, a topic and a band: each done once or not at all with the error shown.
     void deleteUnderFault_data() { faultRows(); }
     void deleteUnderFault() { pressUnderFault(historyDelete()); }

@@ -1,5 +1,6 @@
-// Saving a report: the checks in order (no event after the server's today), the confirmation,
-// the row written column by column, the writer taken from the session and not from the window's
+// Saving a report: the checks in order (no event after the server's today, no HN of invisible
+// characters), midnight, the confirmation, the row written column by column, texts with U+FEFF,
+// a serial never used twice, the writer taken from the session and not from the window's
 // labels, the multi-entry mode, Cancel, and a failing insert that keeps the entry.
 #include "core/Globals.h"
 #include "data/Query.h"
@@ -14,6 +15,7 @@
 #include "widgets/KeyLineEdit.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
+#include "widgets/TaskItem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,9 +172,13 @@ private slots:
         QTest::newRow("today in the Buddhist era") << "buddhistYear"
                                                    << "Input Date Event !!!"
                                                    << "scDateEdit1";
-        QTest::newRow("midnight") << "time"
-                                  << "Input Time Event !!!"
-                                  << "scTimeEdit1";
+        // The box shows "00:00:00" until a time is typed: left so, it is empty.
+        QTest::newRow("time left at 00:00:00") << "time"
+                                               << "Input Time Event !!!"
+                                               << "scTimeEdit1";
+        QTest::newRow("time box emptied") << "timeBlank"
+                                          << "Input Time Event !!!"
+                                          << "scTimeEdit1";
         QTest::newRow("not a real time") << "time2561"
                                          << "Input Time Event !!!"
                                          << "scTimeEdit1";
@@ -191,6 +197,19 @@ private slots:
         QTest::newRow("ten character HN") << "hn10"
                                           << "Input 9 Digi HN"
                                           << "";
+        // Nine characters that show nothing, or one of them among eight digits, name no patient.
+        QTest::newRow("nine blanks as HN") << "hnBlanks"
+                                           << "Input 9 Digi HN"
+                                           << "";
+        QTest::newRow("zero-width space among eight digits") << "hnZeroWidth"
+                                                             << "Input 9 Digi HN"
+                                                             << "";
+        QTest::newRow("byte-order mark before eight digits") << "hnBom"
+                                                             << "Input 9 Digi HN"
+                                                             << "";
+        QTest::newRow("no-break space after eight digits") << "hnNoBreak"
+                                                           << "Input 9 Digi HN"
+                                                           << "";
         QTest::newRow("no related department") << "des"
                                                << "Select Department!!"
                                                << "clcNeedDes";
@@ -222,6 +241,8 @@ private slots:
         }
         if (breakWhat == "time" || breakWhat == "all")
             scTimeEdit1()->setMaskedText("00:00:00");
+        if (breakWhat == "timeBlank")
+            scTimeEdit1()->setMaskedText("  :  :  ");
         if (breakWhat == "time2561")
             scTimeEdit1()->setMaskedText("25:61:00");
         if (breakWhat == "effect" || breakWhat == "all")
@@ -234,6 +255,14 @@ private slots:
             edtHN()->setText("65000123");
         if (breakWhat == "hn10" || breakWhat == "all")
             edtHN()->setText("6500012345");
+        const QHash<QString, QString> invisibleHn {
+            { "hnBlanks", QString(9, u' ') },
+            { "hnZeroWidth", QStringLiteral("6500\u200B1234") },
+            { "hnBom", QStringLiteral("\uFEFF65000123") },
+            { "hnNoBreak", QStringLiteral("65000123\u00A0") },
+        };
+        if (invisibleHn.contains(breakWhat))
+            edtHN()->setText(invisibleHn.value(breakWhat));
         if (breakWhat == "des" || breakWhat == "all")
             clcNeedDes()->setItemIndex(-1);
         const QString dateBefore = scDateEdit1()->maskedText();
@@ -504,6 +533,105 @@ private slots:
         QCOMPARE(shown[1].kind, QStringLiteral("error"));
         QCOMPARE(reportCount(), 0);
         QCOMPARE(mmEvent()->toPlainText(), longEvent);
+    }
+
+    // A time of 00:00:00 the user typed is midnight, not an empty box.
+    void eventAtMidnightTypedSaves()
+    {
+        fillClinicalEntry();
+        scTimeEdit1()->setMaskedText(QStringLiteral("00:00:00")); // as the reset leaves it
+        scTimeEdit1()->setFocus();
+        scTimeEdit1()->setCursorPosition(0);
+        Typing::type(scTimeEdit1(), QStringLiteral("000000"));
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("00:00:00"));
+        dialogs->answer(true);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
+        QCOMPARE(reportCount(), 1);
+        QCOMPARE(lastReport()["event_time"].toString(), QStringLiteral("00:00:00"));
+        // The reset puts the empty box back: the next report must have its time typed.
+        QCOMPARE(scTimeEdit1()->maskedText(), QStringLiteral("00:00:00"));
+        QVERIFY(!scTimeEdit1()->isModified());
+    }
+
+    // Several saves within one second in multi-entry mode: each report a serial of its own.
+    void multiEntryNeverReusesTheSerial()
+    {
+        // The server's clock stands still for the program's session.
+        AppFixture::onProgramConnection(
+            QStringLiteral("set timestamp = unix_timestamp('2026-12-13 10:15:00')"));
+        QTest::mouseClick(child<TaskItem>(window, "btnAdd"), Qt::LeftButton); // serial refresh
+        QCOMPARE(lblSerial()->text(), QStringLiteral("13122026101500"));
+        cbLock()->click();
+        dialogs->take();
+        fillClinicalEntry();
+        for (int i = 0; i < 3; ++i) {
+            dialogs->answer(true);
+            QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+            QCOMPARE(dialogs->takeTexts().last(), QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
+        }
+        QCOMPARE(
+            TestDb::scalar("select group_concat(serial order by id) from risk_report").toString(),
+            QStringLiteral("13122026101500,13122026101501,13122026101502"));
+        QCOMPARE(lblSerial()->text(), QStringLiteral("13122026101503"));
+        // Clicking "เขียนความเสี่ยง" takes the serial again: still not one already stored.
+        QTest::mouseClick(child<TaskItem>(window, "btnAdd"), Qt::LeftButton);
+        QCOMPARE(lblSerial()->text(), QStringLiteral("13122026101503"));
+    }
+
+    // Texts with U+FEFF (pasted from many editors) are stored as typed and found again by the
+    // read-back: told stored once, one row.
+    void textsWithAByteOrderMarkStoreOnce_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("problemSolving");
+        QTest::addColumn<QString>("riskClinic"); // the topic's, carried in by the search
+        QTest::addColumn<QString>("cid"); // the writer's, as the login read it
+        const QString bom(QChar(0xFEFF));
+        QTest::newRow("first") << bom + QStringLiteral("ผู้ป่วยลื่นล้ม")
+                               << bom + QStringLiteral("แจ้งแพทย์") << bom + QStringLiteral("Sepsis")
+                               << bom + QStringLiteral("110000000001");
+        QTest::newRow("inside") << QStringLiteral("ผู้ป่วย") + bom + QStringLiteral("ลื่นล้ม")
+                                << QStringLiteral("แจ้ง") + bom + QStringLiteral("แพทย์")
+                                << QStringLiteral("Sep") + bom + QStringLiteral("sis")
+                                << QStringLiteral("110000") + bom + QStringLiteral("000001");
+        QTest::newRow("alone") << bom << bom << bom << bom;
+    }
+
+    void textsWithAByteOrderMarkStoreOnce()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, problemSolving);
+        QFETCH(QString, riskClinic);
+        QFETCH(QString, cid);
+        AppFixture::login(
+            cid, QStringLiteral("ผู้ เขียน"), QStringLiteral("พยาบาล"), QStringLiteral("ER"));
+        const auto hex = [](const QString& text) {
+            return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+        };
+        TestDb::exec(QStringLiteral("update risk_second_choice set risk_clinic = unhex('%1') "
+                                    "where risk_second_choice_id = 5")
+                         .arg(hex(riskClinic)));
+        chooseTopic(QStringLiteral("ติดเชื้อ"), 5);
+        QCOMPARE(child<QLineEdit>(window, "edtRisk_Clinic_Spacial")->text(), riskClinic);
+        Typing::type(edtHN(), QStringLiteral("650001234"));
+        scDateEdit1()->setMaskedText(QStringLiteral("01/12/2026"));
+        scTimeEdit1()->setMaskedText(QStringLiteral("08:00:01"));
+        mmEvent()->insertPlainText(event); // pasted
+        mmProblem_solving()->insertPlainText(problemSolving);
+        dialogs->answer(true);
+        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].kind, QStringLiteral("message"));
+        QCOMPARE(shown[1].text, QStringLiteral("บันทึกข้อมูลเรียบร้อย"));
+        QCOMPARE(reportCount(), 1);
+        QCOMPARE(TestDb::scalar("select hex(event) from risk_report").toString(), hex(event));
+        QCOMPARE(TestDb::scalar("select hex(problem_solving) from risk_report").toString(),
+            hex(problemSolving));
+        QCOMPARE(
+            TestDb::scalar("select hex(risk_clinic) from risk_report").toString(), hex(riskClinic));
+        QCOMPARE(TestDb::scalar("select hex(cid) from risk_report").toString(), hex(cid));
     }
 
     void textsAreStoredAsTyped()

@@ -136,6 +136,13 @@ private slots:
                    "อุปกรณ์การแพทย์ชำรุด", "การติดเชื้อในกระแสเลือด  (GLOBAL)",
                    "ไฟฟ้าดับระหว่างให้บริการ  (GLOBAL)", "เรื่องร้องเรียนอื่นๆ" }
             << QStringList { "Private", "", "Public", "Global", "Global", "Global" };
+        // Only the exact code is the department: the collation alone would take these for ER.
+        for (const char* nearMiss : { "er", "ER " })
+            QTest::addRow("near-miss role \"%s\" sees what staff see", nearMiss)
+                << nearMiss
+                << QStringList { "ให้ยาผิดชนิด", "อุปกรณ์การแพทย์ชำรุด", "การติดเชื้อในกระแสเลือด  (GLOBAL)",
+                       "ไฟฟ้าดับระหว่างให้บริการ  (GLOBAL)", "เรื่องร้องเรียนอื่นๆ" }
+                << QStringList { "Public", "Public", "Global", "Global", "Global" };
     }
 
     void whatEachRoleFinds()
@@ -145,8 +152,11 @@ private slots:
         QFETCH(QStringList, kinds);
         AppFixture::login(QStringLiteral("1100000000099"), QStringLiteral("ผู้ ค้นหา"),
             QStringLiteral("พยาบาล"), role);
-        // The search text is a LIKE pattern as typed: "%%" finds every topic the role may use.
-        Typing::type(txtSearch(), QStringLiteral("%%"));
+        // A word every topic carries, so that one search lists all the role may use.
+        const QString tag = QStringLiteral("หมวด ");
+        TestDb::exec(
+            QStringLiteral("update risk_second_choice set detail = concat('%1', detail)").arg(tag));
+        Typing::type(txtSearch(), tag.trimmed());
         QCOMPARE(found()->recordCount(), topics.size());
         // Sort by the key so the order does not depend on the server's.
         QMap<int, int> byKey;
@@ -157,7 +167,9 @@ private slots:
                 r);
         QStringList gotTopics, gotKinds;
         for (int r : std::as_const(byKey)) {
-            gotTopics << cxGrid1()->cellText(r, QStringLiteral("cxGrid1DBTableView1detail"));
+            gotTopics << cxGrid1()
+                             ->cellText(r, QStringLiteral("cxGrid1DBTableView1detail"))
+                             .mid(tag.size());
             const QString kind
                 = cxGrid1()->cellText(r, QStringLiteral("cxGrid1DBTableView1Column2"));
             gotKinds << kind;
@@ -166,6 +178,39 @@ private slots:
         }
         QCOMPARE(gotTopics, topics);
         QCOMPARE(gotKinds, kinds);
+    }
+
+    // What is typed is looked for as those characters: "%" and "_" are no wildcards, and the
+    // escape character and a backslash are characters like any other.
+    void wildcardCharactersAreText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("topics");
+        QTest::newRow("%%") << "%%" << QStringList {};
+        QTest::newRow("__") << "__" << QStringList {};
+        QTest::newRow("0%") << "0%" << QStringList { "ออกซิเจน 100% หมด" };
+        QTest::newRow("A_B") << "A_B" << QStringList { "ป้าย A_B หลุด" };
+        QTest::newRow("the escape character") << "!ด" << QStringList { "แจ้ง!ด่วน" };
+        QTest::newRow("a backslash") << "ง\\เ" << QStringList { "ทาง\\เดิน" };
+        QTest::newRow("a backslash last") << "ง\\" << QStringList { "ทาง\\", "ทาง\\เดิน" };
+        QTest::newRow("a quote") << "'ท" << QStringList { "ห้อง 'ทดลอง'" };
+    }
+
+    void wildcardCharactersAreText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, topics);
+        for (const char* topic : { "ออกซิเจน 100% หมด", "ออกซิเจน 1000 หมด", "ป้าย A_B หลุด",
+                 "ป้าย AxB หลุด", "แจ้ง!ด่วน", "ทาง\\\\เดิน", "ทางเดิน", "ทาง\\\\", "ห้อง \\'ทดลอง\\'" })
+            TestDb::exec(QStringLiteral("insert into risk_second_choice (detail, risk_main_choice, "
+                                        "risk_effect_id, clinic, risk_department) values "
+                                        "('%1', 3, 3, 'NON CLINIC', 'GLOBAL')")
+                             .arg(QString::fromUtf8(topic)));
+        Typing::type(txtSearch(), text);
+        // The search runs for the text after each key: the last one's result is shown.
+        QStringList shown = shownTopics();
+        shown.sort();
+        QCOMPARE(shown, topics);
     }
 
     void carriesTheTopicIntoTheEntryPage_data()
@@ -270,6 +315,21 @@ private slots:
         QVERIFY(t.publicTopic);
         QCOMPARE(t.publicDep, QStringLiteral("ER"));
         QCOMPARE(t.riskClinic, QString());
+    }
+
+    // Should no row be current when the button is pressed, the user is asked to choose one,
+    // in Thai, instead of being shown a field error.
+    void carryingBackWithoutARowAsksForOne()
+    {
+        int handed = 0;
+        connect(search, &TfrmSearch::topicChosen, this, [&handed] { ++handed; });
+        choose(QStringLiteral("ยาผิด"), QStringLiteral("ให้ยาผิดชนิด"));
+        found()->setCurrentRow(-1);
+        QTest::mouseClick(btnSave(), Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { "กรุณาเลือกหัวข้อความเสี่ยงจากรายการก่อน" });
+        QVERIFY(search && search->isVisible());
+        QVERIFY(!btnSave()->isEnabled());
+        QCOMPARE(handed, 0);
     }
 
     void newKindModeCarriesNothing()
