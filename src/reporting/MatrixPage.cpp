@@ -4,6 +4,7 @@
 #include "data/CsvExport.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "data/ThaiDate.h"
 #include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
@@ -18,9 +19,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,13 +37,15 @@ const char* const reportsSql
       "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
       "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
-      "WHERE event_date between :xds1 and :xds2 and department = "
-      ":xdepartment and risk_report.id IN (:xpage_keys)";
+      "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "and department = binary :xdepartment and risk_report.id IN (:xpage_keys)";
 // The period's reports of the department in the order of its index (by date), which alone
-// serves it; the rows are read a page at a time.
+// serves it; the rows are read a page at a time. A department is its code byte for byte (the
+// collation would take "rm" or "RM " for "RM"); the plain comparison keeps the index in use.
 const char* const reportKeysSql
     = "SELECT risk_report.id FROM risk_report\n"
       "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "and department = binary :xdepartment\n"
       "ORDER BY risk_report.event_date, risk_report.risk_second_choice, risk_report.id";
 
 // One row per topic, by its key: two topics of the same name are counted apart, and reports
@@ -52,13 +58,16 @@ const char* const countsSql
       "FROM (\n"
       "SELECT risk_second_choice,COUNT(*) AS cc FROM risk_report\n"
       "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "and department = binary :xdepartment\n"
       "GROUP BY risk_second_choice) AS g\n"
       "LEFT JOIN risk_second_choice on g.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
       "group by risk_second_choice.risk_second_choice_id";
 
+// The topic's bands that the matrix uses: the department's own.
 const char* const bandsSql = "select * from risk_likelihood\n"
-                             "where risk_likelihood.risk_second_choice = :xrisk_second_choice "
+                             "where risk_likelihood.risk_second_choice = :xrisk_second_choice\n"
+                             "and freq_dep = :xfreq_dep and freq_dep = binary :xfreq_dep\n"
                              "order by freq_level";
 
 // Per severity level of the topic's reports in the period: the count, the level's score, and
@@ -70,7 +79,8 @@ const char* const matrixSql
       "FROM (\n"
       "SELECT ccc.*,ccc.cc AS freq,\n"
       "COALESCE((SELECT MIN(band.freq_level) FROM risk_likelihood band\n"
-      "  WHERE band.freq_dep = :xfreq_dep AND band.risk_second_choice = :xrisk_second_choice\n"
+      "  WHERE band.freq_dep = :xfreq_dep AND band.freq_dep = binary :xfreq_dep\n"
+      "  AND band.risk_second_choice = :xrisk_second_choice\n"
       "  AND band.freq_level BETWEEN 1 AND 4\n"
       "  AND ccc.cc >= band.freq_min AND ccc.cc <= band.freq_max), 0) AS Likelihood\n"
       "FROM (\n"
@@ -79,7 +89,8 @@ const char* const matrixSql
       "FROM (\n"
       // Counted on the covering index first; the names and scores join the few groups after.
       "SELECT risk_second_choice,risk_level,COUNT(*) AS cc FROM risk_report\n"
-      "WHERE department = :xfreq_dep AND risk_second_choice = :xrisk_second_choice\n"
+      "WHERE department = :xfreq_dep AND department = binary :xfreq_dep\n"
+      "AND risk_second_choice = :xrisk_second_choice\n"
       "AND event_date BETWEEN :xds1 AND :xds2\n"
       "GROUP BY risk_second_choice,risk_level) AS g\n"
       "LEFT JOIN risk_second_choice ON g.risk_second_choice = "
@@ -97,6 +108,7 @@ const char* const exportReportsSql
       "risk_second_choice.risk_second_choice_id\n"
       "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
       "WHERE event_date between :xds1 and :xds2 and department = :xdepartment\n"
+      "and department = binary :xdepartment\n"
       "and risk_report.risk_second_choice = :xrisk_second_choice\n"
       "ORDER BY event_date, event_time, risk_report.id";
 
@@ -112,6 +124,32 @@ DataGrid* grid(const char* name, const char* view, Query* query, QWidget* parent
     g->setViewName(QString::fromLatin1(view));
     g->setQuery(query);
     return g;
+}
+
+// The reports the list shows at least, whatever the size of the window.
+constexpr int reportRowsShown = 5;
+
+// Height of a grid that shows this many whole rows under its header, with room for a
+// horizontal scroll bar.
+int heightForRows(const DataGrid* g, int rows)
+{
+    const QTableView* view = g->view();
+    return view->horizontalHeader()->sizeHint().height()
+        + rows * view->verticalHeader()->defaultSectionSize()
+        + view->horizontalScrollBar()->sizeHint().height() + 2 * view->frameWidth() + 2;
+}
+
+// Width that shows any Thai date text as the entry page writes it ("dd mmmm eeee") whole.
+int thaiDateWidth(const QFontMetrics& metrics, int atLeast)
+{
+    int width = atLeast;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = FormatThaiDate(
+            QStringLiteral("dd mmmm eeee"), QDateTime(QDate(2026, month, 28), QTime(0, 0)));
+        // The cell's own margins and a little air.
+        width = qMax(width, metrics.horizontalAdvance(text) + 16);
+    }
+    return width;
 }
 
 QColor productColour(const QVariant& value)
@@ -169,10 +207,9 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    // The reports give way to the counts and the matrix when the window is small.
     layout->addWidget(buildReportGroup(), 2);
     layout->addWidget(buildPeriodStrip());
-    layout->addWidget(buildLowerPart(), 5);
+    layout->addWidget(buildLowerPart(), 3);
 
     handle(cxButton3, &QPushButton::clicked, this, &MatrixPage::cxButton3Click);
     handle(cxGrid9, &DataGrid::cellClicked, this, &MatrixPage::cxGridDBTableView7CellClick);
@@ -191,8 +228,6 @@ QWidget* MatrixPage::buildReportGroup()
 {
     auto* box = Look::group(QStringLiteral("   [ หัวข้อความเสี่ยง ]   "), this);
     box->setObjectName(QStringLiteral("scGroupBox17"));
-    box->setMinimumHeight(110);
-    box->setMaximumHeight(249);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(4, 2, 4, 4);
     cxGrid6 = grid("cxGrid6", "cxGridDBTableView4", QRisk_report2, box);
@@ -200,12 +235,15 @@ QWidget* MatrixPage::buildReportGroup()
         41, QStringLiteral("RSC")));
     cxGrid6->addColumn(column("cxGridDBTableView4department", "department", 66));
     cxGrid6->addColumn(column("cxGridDBTableView4cid", "cid", 95));
-    cxGrid6->addColumn(column("cxGridDBTableView4write_date_thai", "write_date_thai", 103));
+    cxGrid6->addColumn(column("cxGridDBTableView4write_date_thai", "write_date_thai",
+        thaiDateWidth(cxGrid6->view()->fontMetrics(), 103)));
     cxGrid6->addColumn(column("cxGridDBTableView4hn", "hn", 74));
     cxGrid6->addColumn(column("cxGridDBTableView4risk_level", "risk_level", 58));
     cxGrid6->addColumn(column("cxGridDBTableView4event_date", "event_date", 71));
     cxGrid6->addColumn(column("cxGridDBTableView4event_time", "event_time", 79));
     cxGrid6->addColumn(column("cxGridDBTableView4detail_1", "detail_1", 236));
+    // The reports stay in sight when the window is small: the lower part gives way first.
+    cxGrid6->setMinimumHeight(heightForRows(cxGrid6, reportRowsShown));
     v->addWidget(cxGrid6);
     return box;
 }
@@ -314,15 +352,17 @@ QWidget* MatrixPage::buildLowerPart()
 
     Panel62 = new QWidget(right);
     Panel62->setObjectName(QStringLiteral("Panel62"));
-    Panel62->setMinimumHeight(130);
-    Panel62->setMaximumHeight(159);
+    // Never lower than the panel was drawn; taller as the window grows, so crowded cells keep
+    // a legible size.
+    Panel62->setMinimumHeight(159);
     auto* pv = new QVBoxLayout(Panel62);
     pv->setContentsMargins(0, 0, 0, 0);
     RiskHeatMap1 = new RiskHeatMap(Panel62);
     RiskHeatMap1->setObjectName(QStringLiteral("RiskHeatMap1"));
     pv->addWidget(RiskHeatMap1);
-    rv->addWidget(cxGrid8, 1);
-    rv->addWidget(Panel62);
+    // The heat map shows every level at a glance; the grid above scrolls through the details.
+    rv->addWidget(cxGrid8, 2);
+    rv->addWidget(Panel62, 3);
 
     h->addWidget(left);
     h->addWidget(right, 1);
@@ -334,20 +374,57 @@ void MatrixPage::pageShown()
     // Nothing is loaded until the user processes a period; what was shown stays.
 }
 
-QVariant MatrixPage::periodDate(const MaskedEdit* edit) const
+bool MatrixPage::isOpenTo(const QString& role) { return !role.isEmpty() && role != u"User"; }
+
+QString MatrixPage::closedHint()
 {
-    const std::optional<QDate> date = edit->date();
-    return date ? QVariant(*date) : QVariant();
+    return QStringLiteral("Matrix ใช้ได้เฉพาะผู้รับผิดชอบความเสี่ยงของหน่วยงาน");
+}
+
+bool MatrixPage::refusedToSession() const
+{
+    // The reports carry the writers' citizen ids and the patients' HNs: staff without a
+    // department's risk rights never get a statement run for them here.
+    if (isOpenTo(Session::role()))
+        return false;
+    Dialogs::message(closedHint());
+    return true;
+}
+
+std::optional<MatrixPage::Period> MatrixPage::period() const
+{
+    // An empty, half-typed or reversed period would only show empty grids, as if the
+    // department had no reports.
+    const std::optional<QDate> from = ds1->date();
+    const std::optional<QDate> to = ds2->date();
+    auto refuse = [](const MaskedEdit* edit, const QString& which) {
+        const bool blank = edit->maskedText() == MaskedEdit::blankDate();
+        Dialogs::message(blank ? QStringLiteral("กรุณาใส่วันที่%1ของช่วงเวลา").arg(which)
+                               : QStringLiteral("วันที่%1ของช่วงเวลาไม่ถูกต้อง").arg(which));
+        return std::nullopt;
+    };
+    if (!from)
+        return refuse(ds1, QStringLiteral("เริ่มต้น"));
+    if (!to)
+        return refuse(ds2, QStringLiteral("สิ้นสุด"));
+    if (*from > *to) {
+        Dialogs::message(QStringLiteral("วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุดของช่วงเวลา"));
+        return std::nullopt;
+    }
+    return Period { *from, *to };
 }
 
 void MatrixPage::cxButton3Click()
 {
-    const QVariant from = periodDate(ds1);
-    const QVariant to = periodDate(ds2);
+    if (refusedToSession())
+        return;
+    const std::optional<Period> chosen = period();
+    if (!chosen)
+        return;
     for (Query* q : { QRisk_report2, QGroup_Risk_report2 }) {
         q->close();
-        q->setParam(QStringLiteral("xds1"), from);
-        q->setParam(QStringLiteral("xds2"), to);
+        q->setParam(QStringLiteral("xds1"), chosen->from);
+        q->setParam(QStringLiteral("xds2"), chosen->to);
         q->setParam(QStringLiteral("xdepartment"), Session::role());
         q->execute();
     }
@@ -355,35 +432,44 @@ void MatrixPage::cxButton3Click()
 
 void MatrixPage::cxGridDBTableView7CellClick()
 {
+    if (refusedToSession() || !QGroup_Risk_report2->isOpen() || QGroup_Risk_report2->isEmpty())
+        return;
+    // The matrix is computed for the dates now in the boxes, which must make a period too.
+    const std::optional<Period> chosen = period();
+    if (!chosen)
+        return;
+    const QString department = Session::role();
     QMatrixChoice2->close();
     QMatrixChoice2->setParam(QStringLiteral("xrisk_second_choice"),
         QGroup_Risk_report2->asInt(QStringLiteral("risk_second_choice_id")));
+    QMatrixChoice2->setParam(QStringLiteral("xfreq_dep"), department);
     QMatrixChoice2->execute();
 
+    // The department's own bands are the ones the matrix uses; another department's bands of
+    // the same (public) topic count for nothing here.
     const int bands = QMatrixChoice2->recordCount();
     if (bands != 4) {
         // Another topic's matrix must not stay on screen under this topic's name.
         clearMatrix();
-        Dialogs::message(
-            QStringLiteral("หัวข้อนี้มี Mattrix Level %1 ระดับ ต้องมีครบ 4 ระดับจึงจะคำนวณ Matrix ได้")
-                .arg(bands));
+        Dialogs::message(QStringLiteral("หน่วยงาน %1 มี Mattrix Level ของหัวข้อนี้ %2 ระดับ "
+                                        "ต้องมีครบ 4 ระดับจึงจะคำนวณ Matrix ได้")
+                             .arg(department)
+                             .arg(bands));
         return;
     }
 
-    const QVariant from = periodDate(ds1);
-    const QVariant to = periodDate(ds2);
     const int topic = QMatrixChoice2->asInt(QStringLiteral("risk_second_choice"));
     clearMatrix();
     QMattrixColor->setParam(QStringLiteral("xrisk_second_choice"), topic);
-    QMattrixColor->setParam(QStringLiteral("xfreq_dep"), Session::role());
-    QMattrixColor->setParam(QStringLiteral("xds1"), from);
-    QMattrixColor->setParam(QStringLiteral("xds2"), to);
+    QMattrixColor->setParam(QStringLiteral("xfreq_dep"), department);
+    QMattrixColor->setParam(QStringLiteral("xds1"), chosen->from);
+    QMattrixColor->setParam(QStringLiteral("xds2"), chosen->to);
     QMattrixColor->execute();
 
     m_matrix.topic = topic;
     m_matrix.topicName = QGroup_Risk_report2->asText(QStringLiteral("detail"));
-    m_matrix.from = from;
-    m_matrix.to = to;
+    m_matrix.from = chosen->from;
+    m_matrix.to = chosen->to;
     showHeatMap();
     btnExportCsv->setEnabled(true);
     btnExportPng->setEnabled(true);
@@ -405,6 +491,9 @@ void MatrixPage::showHeatMap()
     for (int r = 0; r < QMattrixColor->recordCount(); ++r) {
         RiskHeatMap::Mark mark;
         mark.label = Values::text(QMattrixColor->value(r, QStringLiteral("risk_level")));
+        // Reports written without a severity level are counted too, and said to be so.
+        if (mark.label.trimmed().isEmpty())
+            mark.label = QStringLiteral("ไม่ระบุระดับ");
         mark.count = Values::toInt(QMattrixColor->value(r, QStringLiteral("freq")));
         mark.likelihood = Values::toInt(QMattrixColor->value(r, QStringLiteral("Likelihood")));
         mark.severity = Values::toInt(QMattrixColor->value(r, QStringLiteral("Severity")));
@@ -484,7 +573,7 @@ void MatrixPage::btnExportPngClick()
         QStringLiteral("png"), QStringLiteral("PNG (*.png)"));
     if (path.isEmpty())
         return;
-    const QImage image = RiskHeatMap1->toImage(QSize(800, 560));
+    const QImage image = RiskHeatMap1->toImage(RiskHeatMap::PictureSize);
     if (!image.save(path, "PNG")) {
         Dialogs::error(QStringLiteral("บันทึกไฟล์ไม่สำเร็จ ") + path);
         return;

@@ -2,10 +2,12 @@
 
 #include "RiskLookups.h"
 
+#include <QDate>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class MaskedEdit;
@@ -23,6 +25,11 @@ public:
 
     // Called each time the window shows this page through its task item.
     void pageShown();
+
+    // The page lists a department's reports with the writers' and the patients' ids: it is for
+    // a department's risk person, never for the role "User". The hint says why it is closed.
+    static bool isOpenTo(const QString& role);
+    static QString closedHint();
 
     void cxButton3Click();
     void cxGridDBTableView7CellClick();
@@ -44,8 +51,15 @@ private:
     QWidget* buildReportGroup();
     QWidget* buildPeriodStrip();
     QWidget* buildLowerPart();
-    // The date of a period box; NULL when it holds none (then nothing is in the period).
-    QVariant periodDate(const MaskedEdit* edit) const;
+    // Says why and returns true when the logged-in user may not use the page.
+    bool refusedToSession() const;
+    // The period of the two date boxes; none (the user told why) when a box holds no real
+    // date or the period ends before it starts.
+    struct Period {
+        QDate from;
+        QDate to;
+    };
+    std::optional<Period> period() const;
     void clearMatrix();
     void showHeatMap();
     QString exportBaseName() const;

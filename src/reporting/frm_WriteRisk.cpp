@@ -177,6 +177,11 @@ void TfrmWriteRisk::FormShow()
     m_lookups.secondChoice->close();
     m_lookups.secondChoice->execute();
 
+    // The matrix is a department's: staff without risk rights are told why it is closed.
+    const bool matrixOpen = MatrixPage::isOpenTo(user.role);
+    W7TaskItem1->setEnabled(matrixOpen);
+    W7TaskItem1->setToolTip(matrixOpen ? QString() : MatrixPage::closedHint());
+
     btnAddRiskTopic->setEnabled(AddTopicPage->checkAccessAddTopic());
 
     if (m_inboxPage->isDepartmentAccount()) {

@@ -1,6 +1,9 @@
 // Likelihood bands of a department's topics and the risk matrix of a period: adding and
 // deleting bands, processing a period, the likelihood of each severity level, the colours, the
 // heat map and the saved files.
+#include "app/frm_Main.h"
+#include "core/Globals.h"
+#include "data/Query.h"
 #include "db/TestDb.h"
 #include "reporting/MatrixPage.h"
 #include "reporting/TopicBandsTab.h"
@@ -18,8 +21,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -35,17 +41,18 @@ const QString fallTopic = QStringLiteral("ผู้ป่วยพลัดต�
 
 int serialNumber = 0;
 
-// Reports as the entry page writes them, all by the ER nurse.
+// Reports as the entry page writes them, all by the ER nurse; a null level is stored as NULL.
 void addReports(int topic, const QString& level, const QDate& day, int count,
     const QString& department = QStringLiteral("ER"))
 {
+    const QString levelValue = level.isNull() ? QStringLiteral("NULL") : u'\'' + level + u'\'';
     QStringList rows;
     for (int i = 0; i < count; ++i)
-        rows << QStringLiteral("('s%1', '1100000000013', 'วันพุธ', '000000001', %2, '%3', '%4', "
+        rows << QStringLiteral("('s%1', '1100000000013', 'วันพุธ', '000000001', %2, %3, '%4', "
                                "'08:30:00', '%5')")
                     .arg(++serialNumber)
                     .arg(topic)
-                    .arg(level, day.toString(Qt::ISODate), department);
+                    .arg(levelValue, day.toString(Qt::ISODate), department);
     TestDb::exec(QStringLiteral("insert into risk_report (serial, cid, write_date_thai, hn, "
                                 "risk_second_choice, risk_level, event_date, event_time, "
                                 "department) values ")
@@ -69,6 +76,48 @@ void addBands(int topic, const QList<QPair<int, int>>& bands,
 }
 
 using Bands = QList<QPair<int, int>>;
+
+QString bandsMissing(const QString& department, int bands)
+{
+    return QStringLiteral("หน่วยงาน %1 มี Mattrix Level ของหัวข้อนี้ %2 ระดับ "
+                          "ต้องมีครบ 4 ระดับจึงจะคำนวณ Matrix ได้")
+        .arg(department)
+        .arg(bands);
+}
+
+void loginAs(const QString& role)
+{
+    AppFixture::login(QStringLiteral("1100000000099"), QStringLiteral("ทดสอบ บทบาท"),
+        QStringLiteral("พยาบาลวิชาชีพ"), role);
+}
+
+// Every mark of every cell whole and in order on its lines, each line within its cell at a
+// legible size; the same for the marks outside the matrix within the area.
+void verifyLegible(const RiskHeatMap* map, const RiskHeatMap::Layout& l, const QRect& area)
+{
+    auto verifyBlock = [](const RiskHeatMap::TextBlock& block, const QString& all,
+                           const QRect& room, const QString& where) {
+        QCOMPARE(block.lines.join(QStringLiteral("  ")), all);
+        if (block.lines.isEmpty())
+            return;
+        const QFontMetrics metrics(block.font);
+        QVERIFY2(block.font.pixelSize() >= RiskHeatMap::SmallestTextPixels, qPrintable(where));
+        QVERIFY2(room.contains(block.box), qPrintable(where));
+        QVERIFY2(block.lines.size() * metrics.height() <= block.box.height(), qPrintable(where));
+        for (const QString& line : block.lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= block.box.width(),
+                qPrintable(where + u' ' + line));
+    };
+    for (int likelihood = 1; likelihood <= RiskHeatMap::Levels; ++likelihood) {
+        for (int severity = 1; severity <= RiskHeatMap::Levels; ++severity)
+            verifyBlock(l.cellMarks(likelihood, severity), map->cellText(likelihood, severity),
+                l.cell(likelihood, severity),
+                QStringLiteral("cell %1,%2").arg(likelihood).arg(severity));
+    }
+    const QString outside = map->outsideText();
+    verifyBlock(l.outside, outside.isEmpty() ? QString() : QStringLiteral("นอกตาราง:  ") + outside,
+        area, QStringLiteral("outside"));
+}
 const Bands standardBands { { 0, 2 }, { 3, 5 }, { 6, 9 }, { 10, 99 } };
 
 int bandCount(int topic)
@@ -164,6 +213,8 @@ private slots:
     void initTestCase()
     {
         dialogs = AppFixture::start();
+        // The program's fonts: the layout of the page and of the heat map depends on them.
+        Look::applyToApplication();
         QVERIFY(files.isValid());
     }
 
@@ -359,11 +410,6 @@ private slots:
         got.sort();
         QCOMPARE(got,
             (QStringList { "  3", "1 " + fallTopic + " 3", "2 ให้ยาผิดชนิด 2", "9 ให้ยาผิดชนิด 1" }));
-
-        // A period that ends before it starts holds nothing.
-        process(periodEnd, periodStart);
-        QCOMPARE(grid("cxGrid6")->rowCount(), 0);
-        QCOMPARE(grid("cxGrid9")->rowCount(), 0);
     }
 
     void likelihoodOfACount_data()
@@ -445,14 +491,201 @@ private slots:
         QVERIFY(child<QPushButton>(page, QStringLiteral("btnExportCsv"))->isEnabled());
 
         clickCount(2);
-        QCOMPARE(dialogs->takeTexts(),
-            QStringList {
-                QStringLiteral("หัวข้อนี้มี Mattrix Level 3 ระดับ ต้องมีครบ 4 ระดับจึงจะคำนวณ Matrix ได้") });
+        QCOMPARE(dialogs->takeTexts(), QStringList { bandsMissing(QStringLiteral("ER"), 3) });
         QCOMPARE(grid("cxGrid7")->rowCount(), 3);
         QCOMPARE(grid("cxGrid8")->rowCount(), 0);
         QVERIFY(child<RiskHeatMap>(page, QStringLiteral("RiskHeatMap1"))->marks().isEmpty());
         QVERIFY(!child<QPushButton>(page, QStringLiteral("btnExportCsv"))->isEnabled());
         QVERIFY(!child<QPushButton>(page, QStringLiteral("btnExportPng"))->isEnabled());
+    }
+
+    void fourBandRuleCountsTheDepartmentsOwn_data()
+    {
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<int>("ownBands");
+        QTest::addColumn<QString>("other"); // another department with four bands of the topic
+        QTest::addColumn<int>("told"); // the band count the user is told of; -1: the matrix
+        QTest::newRow("ER's four beside LAB's four") << "ER" << 1 << 4 << "LAB" << -1;
+        QTest::newRow("ER's three beside LAB's four") << "ER" << 1 << 3 << "LAB" << 3;
+        QTest::newRow("OPD on ER's public topic") << "OPD" << 2 << 0 << "ER" << 0;
+    }
+
+    void fourBandRuleCountsTheDepartmentsOwn()
+    {
+        QFETCH(QString, department);
+        QFETCH(int, topic);
+        QFETCH(int, ownBands);
+        QFETCH(QString, other);
+        QFETCH(int, told);
+        loginAs(department);
+        addBands(topic, standardBands, other);
+        addBands(topic, standardBands.mid(0, ownBands), department);
+        addReports(topic, QStringLiteral("E"), periodStart, 3, department);
+        process();
+        clickCount(topic);
+
+        QCOMPARE(dialogs->takeTexts(),
+            told < 0 ? QStringList() : QStringList { bandsMissing(department, told) });
+        // The bands listed are the ones the matrix uses: the department's own.
+        DataGrid* bands = grid("cxGrid7");
+        QCOMPARE(bands->rowCount(), ownBands);
+        for (int r = 0; r < bands->rowCount(); ++r)
+            QCOMPARE(bands->cellText(r, QStringLiteral("cxGridDBTableView5freq_dep")), department);
+        QCOMPARE(matrixRows(), told < 0 ? QStringList { "E:3:3:2:6:6" } : QStringList());
+    }
+
+    // A department is its code byte for byte: the server's collation takes "rm" and "RM " for
+    // "RM", the matrix does not.
+    void departmentIsItsExactCode_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<int>("told"); // as above
+        QTest::newRow("RM") << "RM" << 3 << -1;
+        QTest::newRow("lower case") << "rm" << 1 << 0;
+        QTest::newRow("trailing blank") << "RM " << 2 << 0;
+    }
+
+    void departmentIsItsExactCode()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, reports);
+        QFETCH(int, told);
+        addBands(1, standardBands, QStringLiteral("RM"));
+        addReports(1, QStringLiteral("E"), periodStart, 3, QStringLiteral("RM"));
+        addReports(1, QStringLiteral("E"), periodStart, 1, QStringLiteral("rm"));
+        addReports(1, QStringLiteral("E"), periodStart, 2, QStringLiteral("RM "));
+        loginAs(role);
+        process();
+        QCOMPARE(grid("cxGrid6")->rowCount(), reports);
+        QCOMPARE(grid("cxGrid9")->cellText(0, QStringLiteral("cxGridDBTableView7cc")),
+            QString::number(reports));
+        clickCount(1);
+        QCOMPARE(dialogs->takeTexts(),
+            told < 0 ? QStringList() : QStringList { bandsMissing(role, told) });
+        QCOMPARE(matrixRows(),
+            told < 0 ? QStringList { QStringLiteral("E:3:%1:2:6:6").arg(reports) } : QStringList());
+    }
+
+    void badPeriodIsRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        const QString blank = MaskedEdit::blankDate();
+        QTest::newRow("start after end") << "31/01/2026"
+                                         << "01/01/2026"
+                                         << "วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุดของช่วงเวลา";
+        QTest::newRow("no start") << blank << "31/01/2026"
+                                  << "กรุณาใส่วันที่เริ่มต้นของช่วงเวลา";
+        QTest::newRow("no end") << "01/01/2026" << blank << "กรุณาใส่วันที่สิ้นสุดของช่วงเวลา";
+        QTest::newRow("no such day") << "31/02/2026"
+                                     << "31/03/2026"
+                                     << "วันที่เริ่มต้นของช่วงเวลาไม่ถูกต้อง";
+        QTest::newRow("end half typed") << "01/01/2026"
+                                        << "31/01/20"
+                                        << "วันที่สิ้นสุดของช่วงเวลาไม่ถูกต้อง";
+    }
+
+    void badPeriodIsRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        addBands(1, standardBands);
+        addReports(1, QStringLiteral("E"), periodStart, 3);
+        process();
+        clickCount(1);
+        child<MaskedEdit>(page, QStringLiteral("ds1"))->setMaskedText(from);
+        child<MaskedEdit>(page, QStringLiteral("ds2"))->setMaskedText(to);
+
+        // Refused with a word, and what was shown stays: no empty grids passing for a result.
+        QTest::mouseClick(child<QPushButton>(page, QStringLiteral("cxButton3")), Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { message });
+        QCOMPARE(grid("cxGrid6")->rowCount(), 3);
+        QCOMPARE(grid("cxGrid9")->rowCount(), 1);
+        // The matrix of a clicked topic is computed for the dates in the boxes: the same check.
+        clickCount(1);
+        QCOMPARE(dialogs->takeTexts(), QStringList { message });
+        QCOMPARE(matrixRows(), QStringList { "E:3:3:2:6:6" });
+    }
+
+    // Staff without risk rights: the task item is closed with a hint, and the page runs nothing
+    // for them (the reports of every ordinary writer carry the department "User").
+    void matrixIsForDepartments_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("User") << "User" << false;
+        QTest::newRow("ER") << "ER" << true;
+    }
+
+    void matrixIsForDepartments()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, open);
+        addBands(1, standardBands, role);
+        addReports(1, QStringLiteral("C"), periodStart, 4, role);
+        loginAs(role);
+        QScopedPointer<TfrmWriteRisk> window(new TfrmWriteRisk());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        auto* item = child<TaskItem>(window.data(), QStringLiteral("W7TaskItem1"));
+        QCOMPARE(item->isEnabled(), open);
+        QCOMPARE(item->toolTip(),
+            open ? QString() : QStringLiteral("Matrix ใช้ได้เฉพาะผู้รับผิดชอบความเสี่ยงของหน่วยงาน"));
+        QTest::mouseClick(item, Qt::LeftButton);
+        auto* matrixPage = child<MatrixPage>(window.data(), QStringLiteral("MattrixPage"));
+        QCOMPARE(
+            child<QStackedWidget>(window.data(), QStringLiteral("RiskPageList"))->currentWidget()
+                == matrixPage,
+            open);
+
+        // The page itself refuses as well, before any statement.
+        child<MaskedEdit>(matrixPage, QStringLiteral("ds1"))->setDate(periodStart);
+        child<MaskedEdit>(matrixPage, QStringLiteral("ds2"))->setDate(periodEnd);
+        matrixPage->cxButton3Click();
+        QCOMPARE(dialogs->takeTexts(), open ? QStringList() : QStringList { item->toolTip() });
+        QCOMPARE(child<DataGrid>(matrixPage, QStringLiteral("cxGrid6"))->rowCount(), open ? 4 : 0);
+        if (!open) {
+            for (const Query* q : matrixPage->findChildren<Query*>())
+                QVERIFY2(!q->isOpen(), qPrintable(q->objectName()));
+        }
+    }
+
+    // Levels that share a score share a cell: every one of them, with its count, is set whole
+    // and legible, on screen at the window's first size and in the saved picture.
+    void crowdedCellsShowEveryMark()
+    {
+        addBands(1, standardBands);
+        const QString levels = QStringLiteral("ABCDEFGHI");
+        for (int i = 0; i < levels.size(); ++i)
+            addReports(1, levels.mid(i, 1), periodStart, 10 + 11 * i); // all of likelihood 4
+        addReports(1, QString(), periodStart, 2); // no level
+        QScopedPointer<TfrmWriteRisk> window(new TfrmWriteRisk());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        QTest::mouseClick(
+            child<TaskItem>(window.data(), QStringLiteral("W7TaskItem1")), Qt::LeftButton);
+        // The window's page, for the helpers, while the test runs.
+        QPointer<MatrixPage> ownPage = page;
+        const auto restore = qScopeGuard([&] { page = ownPage; });
+        page = child<MatrixPage>(window.data(), QStringLiteral("MattrixPage"));
+        process();
+        clickCount(1);
+
+        auto* heatMap = child<RiskHeatMap>(page, QStringLiteral("RiskHeatMap1"));
+        QCOMPARE(heatMap->cellText(4, 1), QStringLiteral("A (10)  B (21)"));
+        QCOMPARE(heatMap->cellText(4, 2), QStringLiteral("C (32)  D (43)"));
+        QCOMPARE(heatMap->cellText(4, 3), QStringLiteral("E (54)  F (65)"));
+        QCOMPARE(heatMap->cellText(4, 4), QStringLiteral("G (76)  H (87)  I (98)"));
+        QCOMPARE(heatMap->outsideText(), QStringLiteral("ไม่ระบุระดับ (2)"));
+
+        verifyLegible(heatMap, heatMap->layout(heatMap->screenArea()), heatMap->screenArea());
+        const QRect picture = heatMap->pictureArea(RiskHeatMap::PictureSize);
+        QVERIFY(picture.top() > 0); // below the title
+        verifyLegible(heatMap, heatMap->layout(picture), picture);
     }
 
     void databaseErrorsAreShown_data()
@@ -532,6 +765,78 @@ private slots:
         QCOMPARE(child<DataGrid>(matrixPage, QStringLiteral("cxGrid8"))
                      ->cellText(0, QStringLiteral("cxGridDBTableView6LxS")),
             QStringLiteral("4"));
+    }
+
+    // At the window's first size the page shows five whole reports with their Thai dates whole,
+    // and the heat map; on a 1366 x 768 screen the document area needs no scrolling for it.
+    void pageFitsTheWindow()
+    {
+        // Reports of every month: the Thai date texts of every length.
+        for (int month = 1; month <= 12; ++month)
+            addReports(1, QStringLiteral("C"), QDate(2026, month, 28), 1);
+        TestDb::exec(QStringLiteral("update risk_report set write_date_thai = concat("
+                                    "date_format(event_date, '%d'), ' ', elt(month(event_date), "
+                                    "'มกราคม', 'กุมภาพันธ์', 'มีนาคม', 'เมษายน', 'พฤษภาคม', "
+                                    "'มิถุนายน', 'กรกฎาคม', 'สิงหาคม', 'กันยายน', 'ตุลาคม', "
+                                    "'พฤศจิกายน', 'ธันวาคม'), ' ', year(event_date) + 543)"));
+        QScopedPointer<TfrmWriteRisk> window(new TfrmWriteRisk());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        QCOMPARE(window->size(), QSize(1082, 656));
+        QTest::mouseClick(
+            child<TaskItem>(window.data(), QStringLiteral("W7TaskItem1")), Qt::LeftButton);
+        auto* matrixPage = child<MatrixPage>(window.data(), QStringLiteral("MattrixPage"));
+        child<MaskedEdit>(matrixPage, QStringLiteral("ds1"))->setDate(QDate(2026, 1, 1));
+        child<MaskedEdit>(matrixPage, QStringLiteral("ds2"))->setDate(QDate(2026, 12, 31));
+        QTest::mouseClick(
+            child<QPushButton>(matrixPage, QStringLiteral("cxButton3")), Qt::LeftButton);
+
+        DataGrid* reports = child<DataGrid>(matrixPage, QStringLiteral("cxGrid6"));
+        QCOMPARE(reports->rowCount(), 12);
+        QTableView* view = reports->view();
+        QVERIFY2(view->rowViewportPosition(4) + view->rowHeight(4) <= view->viewport()->height(),
+            "five whole reports in sight");
+        const QString date = QStringLiteral("cxGridDBTableView4write_date_thai");
+        const int dateWidth = view->columnWidth(reports->columnIndex(date));
+        for (int r = 0; r < reports->rowCount(); ++r) {
+            const QString text = reports->cellText(r, date);
+            QVERIFY2(
+                view->fontMetrics().horizontalAdvance(text) + 8 <= dateWidth, qPrintable(text));
+        }
+
+        auto* heatMap = child<RiskHeatMap>(matrixPage, QStringLiteral("RiskHeatMap1"));
+        const QRect inWindow(heatMap->mapTo(window.data(), QPoint(0, 0)), heatMap->size());
+        QVERIFY2(window->rect().contains(inWindow), "the heat map lies inside the window");
+        QVERIFY(heatMap->height() >= 159);
+
+        // Maximised in the document area of the main window on a 1366 x 768 screen.
+        window.reset();
+        frmMainfrom->resize(1366, 768);
+        frmMainfrom->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frmMainfrom));
+        const auto hide = qScopeGuard([] {
+            for (QMdiSubWindow* sub : frmMainfrom->mdiArea->subWindowList())
+                delete sub;
+            frmMainfrom->hide();
+        });
+        frmMainfrom->dxBarLargeButton3Click();
+        QVERIFY(frmWriteRisk);
+        QTest::mouseClick(
+            child<TaskItem>(frmWriteRisk, QStringLiteral("W7TaskItem1")), Qt::LeftButton);
+        QMdiArea* area = frmMainfrom->mdiArea;
+        QTest::qWait(20);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        heatMap = child<RiskHeatMap>(frmWriteRisk, QStringLiteral("RiskHeatMap1"));
+        const QRect inArea(heatMap->mapTo(area->viewport(), QPoint(0, 0)), heatMap->size());
+        QVERIFY2(area->viewport()->rect().contains(inArea),
+            qPrintable(QStringLiteral("heat map at %1,%2 %3x%4 in %5x%6")
+                           .arg(inArea.x())
+                           .arg(inArea.y())
+                           .arg(inArea.width())
+                           .arg(inArea.height())
+                           .arg(area->viewport()->width())
+                           .arg(area->viewport()->height())));
     }
 
     // ---- Saving ----
