@@ -2,6 +2,7 @@
 
 #include "PageParts.h"
 #include "core/Globals.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/Values.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,27 +28,23 @@ using namespace PageParts;
 
 namespace {
 
-// LINE tokens are secrets: the list shows only the last four characters of a token, and a token
-// of four characters or fewer not at all.
-const char* const accessSql
-    = "select login.*,risk_department.*,concat(u_fname,' ',u_lname)as ff,\n"
-      "if(coalesce(u_linenotify,'') = '', '', if(char_length(u_linenotify) > 4, "
-      "concat('\u2022\u2022\u2022\u2022', right(u_linenotify, 4)), '\u2022\u2022\u2022\u2022')) "
-      "as line_token\n"
-      "from login\n"
-      "left join risk_department on login.risk_user = risk_department.dep_code\n"
-      "where risk_user <> 'User'";
+// The edit group's post: a new department only while nobody else holds it (the list the user
+// chose from may be stale), the token replaced or cleared; NULL leaves a column as it is. One
+// statement, so that nobody can take the department between a check and the write.
+const char* const editSql
+    = "update login set u_linenotify = if(:xset_token, :xu_linenotify, u_linenotify),\n"
+      "risk_user = coalesce(:xrisk_user, risk_user)\n"
+      "where u_cid = :xu_cid\n"
+      "and (:xrisk_user is null or (select held.n from (select count(*) as n from login "
+      "where risk_user = :xrisk_user and risk_user = binary :xrisk_user and u_cid <> :xu_cid) "
+      "as held) = 0)";
 
-// Gives a department to a staff member only while he holds none and nobody holds the department
-// (the lists the user chose from may be stale); stores the LINE token in the same step when one
-// was typed (NULL keeps the stored one). The count runs over a derived table so that the server
-// accepts reading the table it updates.
-const char* const assignSql
-    = "update login set risk_user = :xrisk_user, u_linenotify = coalesce(:xu_linenotify, "
-      "u_linenotify)\n"
-      "where u_cid = :xu_cid and risk_user = 'User'\n"
-      "and (select held.n from (select count(*) as n from login where risk_user = :xrisk_user) "
-      "as held) = 0";
+// Whether a write of this page has taken effect, asked of the server after a lost reply. The
+// token is compared there: it never needs to come to this PC.
+const char* const heldSql
+    = "select (:xrisk_user is null or risk_user = binary :xrisk_user)\n"
+      "and (not :xset_token or u_linenotify <=> binary :xu_linenotify) as done\n"
+      "from login where u_cid = :xu_cid";
 
 // What the edit box shows for a stored token: dots, never the token nor its length.
 QString maskedToken() { return QString(10, QChar(0x2022)); }
@@ -65,17 +63,18 @@ AccessPage::AccessPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("AccessPage"));
 
-    QRisk_Access = makeQuery("QRisk_Access", QString::fromUtf8(accessSql), this);
-    // The edit group writes the staff member's own row; the department columns are only shown.
-    QRisk_Access->setUpdateTable(QStringLiteral("login"), QStringLiteral("u_cid"));
-    UUser_access = makeQuery("UUser_access", QString::fromUtf8(assignSql), this);
+    // The window's own copy of the shared list: its focused row belongs to this window.
+    QRisk_Access = makeQuery("QRisk_Access", frmDataModule->QRisk_Access->sql(), this);
     // The edit group offers the free departments and the one the focused person holds, so
     // that the box shows it.
     QEditDepartments = makeQuery("QEditDepartments",
-        QStringLiteral("select * from risk_department where dep_code not in (select "
-                       "DISTINCT(risk_user) from login where risk_user <> 'User' and u_cid <> "
+        QStringLiteral("select dep_code,detail from risk_department where not exists (select 1 "
+                       "from login where login.risk_user = risk_department.dep_code and "
+                       "login.risk_user = binary risk_department.dep_code and login.u_cid <> "
                        ":xu_cid)"),
         this);
+    UEdit_User_access = makeQuery("UEdit_User_access", QString::fromUtf8(editSql), this);
+    QAccessHeld = makeQuery("QAccessHeld", QString::fromUtf8(heldSql), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -125,12 +124,16 @@ AccessPage::AccessPage(QWidget* parent)
     cxDBLookupComboBox1->setListSource(
         QEditDepartments, QStringLiteral("dep_code"), QStringLiteral("detail"));
 
-    connect(QRisk_Access, &Query::currentRowChanged, this, [this] { showCurrentRow(); });
-    connect(QRisk_Access, &Query::reset, this, [this] { showCurrentRow(); });
+    handleWith(QRisk_Access, &Query::currentRowChanged, this, [this](int) {
+        if (!m_reloading)
+            currentRowMoved();
+    });
+    connect(QRisk_Access, &Query::reset, this, [this] {
+        if (!m_reloading)
+            showCurrentRow();
+    });
     handleWith(cxDBLookupComboBox1, &LookupComboBox::valueChanged, this,
         [this](const QVariant& key) { departmentChosen(key); });
-    handleWith(cxDBTextEdit2, &QLineEdit::textEdited, this,
-        [this](const QString& text) { tokenEdited(text); });
 
     handle(btnAddTopic, &QPushButton::clicked, this, &AccessPage::btnAddTopicClick);
     handle(btnRemove, &QPushButton::clicked, this, &AccessPage::btnRemoveClick);
@@ -221,26 +224,21 @@ QWidget* AccessPage::buildEditGroup()
     return scGroupBox1;
 }
 
-void AccessPage::load()
+void AccessPage::load() { refreshLists(); }
+
+void AccessPage::reloadAccessList()
 {
-    Query* users = frmDataModule->QRisk_User_Access;
-    users->close();
-    users->execute();
-    QRisk_Access->close();
-    QRisk_Access->execute();
-    Query* freeDepartments = frmDataModule->QRisk_Department_access;
-    freeDepartments->close();
-    freeDepartments->execute();
+    m_reloading = true;
+    const auto shown = qScopeGuard([this] {
+        m_reloading = false;
+        showCurrentRow();
+    });
+    refreshKeepingRow(QRisk_Access, QStringLiteral("u_cid"));
 }
 
 void AccessPage::refreshLists()
 {
-    // A change pending in the edit group is saved before the list is read again, as leaving
-    // the row would.
-    if (QRisk_Access->isEditing())
-        QRisk_Access->post();
-    m_departmentPending = false;
-    refreshKeepingRow(QRisk_Access, QStringLiteral("u_cid"));
+    reloadAccessList();
     refreshFreeLists();
 }
 
@@ -254,8 +252,38 @@ void AccessPage::refreshFreeLists()
     freeDepartments->execute();
 }
 
+QString AccessPage::unknownOutcomeNote(bool unknown, const QString& again)
+{
+    if (!unknown)
+        return {};
+    return QStringLiteral("\nยังไม่ทราบว่าบันทึกสิทธิแล้วหรือไม่: %1อีกครั้งเมื่อเชื่อมต่อได้ "
+                          "ระบบจะตรวจสอบก่อนและไม่บันทึกซ้ำ")
+        .arg(again);
+}
+
+bool AccessPage::rowHolds(
+    const QString& cid, const QString& role, bool checkToken, const QString& token)
+{
+    QAccessHeld->close();
+    QAccessHeld->setParam(QStringLiteral("xu_cid"), cid);
+    QAccessHeld->setParam(QStringLiteral("xrisk_user"), role);
+    QAccessHeld->setParam(QStringLiteral("xset_token"), checkToken);
+    QAccessHeld->setParam(QStringLiteral("xu_linenotify"), token);
+    QAccessHeld->execute();
+    return !QAccessHeld->isEmpty() && QAccessHeld->asBool(QStringLiteral("done"));
+}
+
 void AccessPage::btnAddTopicClick()
 {
+    // An edit of a holder's row is saved before the lists are read again, as its button would.
+    if (hasPendingEdit()) {
+        const EditPost post = postEdit();
+        if (post == EditPost::Taken)
+            refreshLists();
+        if (post != EditPost::Posted)
+            return;
+        refreshLists();
+    }
     // Only what the lists offer now: a choice left over from an earlier assignment is no longer
     // in them, and giving it again would hand one department to two people.
     if (clcAccessUser->itemIndex() < 0) {
@@ -268,20 +296,35 @@ void AccessPage::btnAddTopicClick()
         clcDepartment->setFocus();
         return;
     }
-    const QString token = edtLineToken->text().trimmed();
+    const QString cid = clcAccessUser->value().toString();
+    const QString department = clcDepartment->value().toString();
+    const QString typed = edtLineToken->text().trimmed();
+    // Null keeps the stored token.
+    const QString token = typed.isEmpty() ? QString() : typed;
 
-    UUser_access->close();
-    UUser_access->setParam(QStringLiteral("xu_cid"), clcAccessUser->value().toString());
-    UUser_access->setParam(QStringLiteral("xrisk_user"), clcDepartment->value().toString());
-    UUser_access->setParam(QStringLiteral("xu_linenotify"), token.isEmpty() ? QString() : token);
+    Query* assign = frmDataModule->UUser_access;
+    auto assigned = [&] { return rowHolds(cid, department, !token.isNull(), token); };
+    bool done = false;
     try {
-        UUser_access->execute();
+        const WriteOnce::Outcome outcome = m_assign.run(
+            *assign->connection(),
+            [&] {
+                assign->close();
+                assign->setParam(QStringLiteral("xu_cid"), cid);
+                assign->setParam(QStringLiteral("xrisk_user"), department);
+                assign->setParam(QStringLiteral("xu_linenotify"), token);
+                assign->execute();
+            },
+            assigned);
+        // No row changed: refused by the guard, unless the rights were there already.
+        done = outcome == WriteOnce::Outcome::FoundDone || assign->rowsAffected() > 0 || assigned();
     } catch (const DbError& e) {
-        // Nothing was written: every input stays for another try.
-        Dialogs::error(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message());
+        // Nothing was written (or it is not known yet): every input stays for another try.
+        Dialogs::error(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message()
+            + unknownOutcomeNote(m_assign.outcomeUnknown(), QStringLiteral("กดเพิ่มหัวข้อ")));
         return;
     }
-    if (UUser_access->rowsAffected() == 0) {
+    if (!done) {
         // Someone else gave the rights meanwhile: show the lists as they are now.
         refreshLists();
         Dialogs::message(QStringLiteral("ไม่สามารถเพิ่มสิทธิได้ บุคลากรหรือหน่วยงานนี้ได้รับสิทธิไปแล้ว"));
@@ -301,29 +344,57 @@ void AccessPage::btnRemoveClick()
         Dialogs::message(QStringLiteral("ไม่สามารถถอนสิทธิการเข้าถึงของตนเองได้"));
         return;
     }
+    const QString code = QRisk_Access->asText(QStringLiteral("risk_user"));
+    const QString name = QRisk_Access->asText(QStringLiteral("detail"));
+    QString question = QStringLiteral("ต้องการถอนสิทธิการเข้าถึงของ %1\nหน่วยงาน : %2 ใช่หรือไม่ ?\n"
+                                      "สิทธิและ Line Token จะถูกถอน มีผลเมื่อเข้าสู่ระบบครั้งถัดไป")
+                           .arg(QRisk_Access->asText(QStringLiteral("ff")),
+                               name.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(name, code));
+    // The focused row is the one being edited: its rights and token go, so does the edit.
+    if (hasPendingEdit())
+        question += QStringLiteral("\nการแก้ไขที่ยังไม่บันทึกของแถวนี้จะไม่ถูกบันทึก");
+    if (!Dialogs::confirm(question))
+        return;
+
     Query* reset = frmDataModule->UReset_User_access;
-    reset->close();
-    reset->setParam(QStringLiteral("xu_cid"), cid);
     try {
-        reset->execute();
+        m_revoke.run(
+            *reset->connection(),
+            [&] {
+                reset->close();
+                reset->setParam(QStringLiteral("xu_cid"), cid);
+                reset->execute();
+            },
+            [&] { return rowHolds(cid, QStringLiteral("User"), true, QString()); });
     } catch (const DbError& e) {
-        Dialogs::error(QStringLiteral("ถอนสิทธิไม่สำเร็จ\n") + e.message());
+        Dialogs::error(QStringLiteral("ถอนสิทธิไม่สำเร็จ\n") + e.message()
+            + unknownOutcomeNote(m_revoke.outcomeUnknown(), QStringLiteral("กดถอนสิทธิการเข้าถึง")));
         return;
     }
+    m_pendingDepartment.clear();
+    m_tokenEditing = false;
     refreshLists();
 }
 
 void AccessPage::cxButton2Click()
 {
-    if (!QRisk_Access->isEditing())
+    if (!hasPendingEdit())
         return;
-    // A failing post leaves the row in editing, with what the user chose.
-    QRisk_Access->post();
-    refreshLists();
+    switch (postEdit()) {
+    case EditPost::Kept:
+        return;
+    case EditPost::Taken:
+    case EditPost::Posted:
+        refreshLists();
+        return;
+    }
 }
 
 void AccessPage::cxGrid1DBTableView1CellClick()
 {
+    // A click on the row being edited keeps the department chosen for it.
+    if (hasPendingEdit())
+        return;
     m_showing = true;
     cxDBLookupComboBox1->setValue(QRisk_Access->asText(QStringLiteral("risk_user")));
     m_showing = false;
@@ -331,43 +402,149 @@ void AccessPage::cxGrid1DBTableView1CellClick()
 
 void AccessPage::btnEditLineTokenClick()
 {
-    if (QRisk_Access->currentRow() < 0)
+    if (m_shownCid.isEmpty())
         return;
-    m_tokenBefore = QRisk_Access->field(QStringLiteral("u_linenotify"));
     m_tokenEditing = true;
     cxDBTextEdit2->clear();
     cxDBTextEdit2->setReadOnly(false);
-    cxDBTextEdit2->setPlaceholderText(QStringLiteral("Line Token ใหม่ (ว่างไว้ = ใช้ของเดิม)"));
+    cxDBTextEdit2->setPlaceholderText(m_shownHasToken
+            ? QStringLiteral("Line Token ใหม่ (ว่างไว้ = ลบ Token เดิม)")
+            : QStringLiteral("Line Token ใหม่"));
     cxDBTextEdit2->setFocus();
+}
+
+void AccessPage::endTokenEditing()
+{
+    m_tokenEditing = false;
+    cxDBTextEdit2->setReadOnly(true);
+    cxDBTextEdit2->setText(m_shownHasToken ? maskedToken() : QString());
+    cxDBTextEdit2->setPlaceholderText(QStringLiteral("Line Token"));
+}
+
+bool AccessPage::hasPendingEdit() const
+{
+    if (m_shownCid.isEmpty())
+        return false;
+    if (!m_pendingDepartment.isNull())
+        return true;
+    // An emptied box clears a stored token; with none stored it changes nothing.
+    return m_tokenEditing && (m_shownHasToken || !cxDBTextEdit2->text().trimmed().isEmpty());
+}
+
+bool AccessPage::isOwnRow() const { return Values::sameKey(m_shownCid, Session::user().cid); }
+
+AccessPage::EditPost AccessPage::postEdit()
+{
+    if (!hasPendingEdit())
+        return EditPost::Posted;
+    bool setToken = m_tokenEditing;
+    const QString typed = cxDBTextEdit2->text().trimmed();
+    const QString token = typed.isEmpty() ? QString() : typed;
+    if (setToken && token.isNull()) {
+        // An emptied box clears the stored token, only when the user says so.
+        if (!m_shownHasToken) {
+            setToken = false;
+        } else if (!Dialogs::confirm(QStringLiteral("ต้องการลบ Line Token ของ %1 ใช่หรือไม่ ?\n"
+                                                    "(Cancel = ใช้ Line Token เดิมต่อไป)")
+                                         .arg(m_shownName))) {
+            endTokenEditing();
+            setToken = false;
+        }
+    }
+    if (!setToken && m_pendingDepartment.isNull())
+        return EditPost::Posted;
+
+    const QString cid = m_shownCid;
+    const QString department = m_pendingDepartment;
+    auto saved = [&] { return rowHolds(cid, department, setToken, token); };
+    bool done = false;
+    try {
+        const WriteOnce::Outcome outcome = m_edit.run(
+            *UEdit_User_access->connection(),
+            [&] {
+                UEdit_User_access->close();
+                UEdit_User_access->setParam(QStringLiteral("xu_cid"), cid);
+                UEdit_User_access->setParam(QStringLiteral("xrisk_user"), department);
+                UEdit_User_access->setParam(QStringLiteral("xset_token"), setToken);
+                UEdit_User_access->setParam(QStringLiteral("xu_linenotify"), token);
+                UEdit_User_access->execute();
+            },
+            saved);
+        // No row changed: the guard refused, unless the row held these values already.
+        done = outcome == WriteOnce::Outcome::FoundDone || UEdit_User_access->rowsAffected() > 0
+            || saved();
+    } catch (const DbError& e) {
+        Dialogs::error(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message()
+            + unknownOutcomeNote(m_edit.outcomeUnknown(), QStringLiteral("กดแก้ไขข้อมูล")));
+        return EditPost::Kept;
+    }
+    if (!done) {
+        Dialogs::message(department.isNull()
+                ? QStringLiteral("ไม่พบข้อมูลของบุคลากรนี้แล้ว")
+                : QStringLiteral("ไม่สามารถเปลี่ยนหน่วยงานได้ หน่วยงานนี้ได้รับสิทธิไปแล้ว "
+                                 "กรุณาเลือกหน่วยงานอื่น"));
+        return EditPost::Taken;
+    }
+    m_pendingDepartment.clear();
+    m_tokenEditing = false;
+    return EditPost::Posted;
+}
+
+void AccessPage::currentRowMoved()
+{
+    const bool hasRow = QRisk_Access->isOpen() && QRisk_Access->currentRow() >= 0;
+    const QString cid = hasRow ? QRisk_Access->asText(QStringLiteral("u_cid")) : QString();
+    if (hasRow && Values::sameKey(cid, m_shownCid))
+        return;
+    if (hasPendingEdit()) {
+        // Leaving an edited row saves it, as the button would. The holders are read again only
+        // once the click that moved the focus is over: the grid is still handling it.
+        const EditPost post = postEdit();
+        if (post != EditPost::Kept) {
+            guarded([this] { refreshFreeLists(); });
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] { reloadAccessList(); }); }, Qt::QueuedConnection);
+        }
+        if (post != EditPost::Posted) {
+            // Back to the edited row, its edit still in the boxes.
+            if (ListRows::selectKey(QRisk_Access, QStringLiteral("u_cid"), m_shownCid))
+                return;
+        }
+    }
+    showCurrentRow();
 }
 
 void AccessPage::showCurrentRow()
 {
-    // Leaving a row whose department was changed saved it: that department is no longer free,
-    // and must leave the lists before anyone else is given it.
-    if (m_departmentPending && !QRisk_Access->isEditing()) {
-        m_departmentPending = false;
-        guarded([this] { refreshFreeLists(); });
-    }
-    m_showing = true;
-    m_tokenEditing = false;
-    m_tokenBefore.clear();
     const bool hasRow = QRisk_Access->isOpen() && QRisk_Access->currentRow() >= 0;
-    if (hasRow) {
-        guarded([this] {
+    const QString cid = hasRow ? QRisk_Access->asText(QStringLiteral("u_cid")) : QString();
+    auto readDepartments = [this, &cid] {
+        guarded([this, &cid] {
             QEditDepartments->close();
-            QEditDepartments->setParam(
-                QStringLiteral("xu_cid"), QRisk_Access->asText(QStringLiteral("u_cid")));
+            QEditDepartments->setParam(QStringLiteral("xu_cid"), cid);
             QEditDepartments->execute();
         });
+    };
+    if (hasRow && hasPendingEdit() && Values::sameKey(cid, m_shownCid)) {
+        // The list was read again under an edit of this row: the boxes keep it, the offered
+        // departments are those of now.
+        m_showing = true;
+        readDepartments();
+        m_showing = false;
+        return;
     }
-    cxDBTextEdit1->setText(hasRow ? QRisk_Access->asText(QStringLiteral("ff")) : QString());
-    cxDBLookupComboBox1->setValue(
-        hasRow ? QVariant(QRisk_Access->asText(QStringLiteral("risk_user"))) : QVariant());
-    const bool hasToken = hasRow && !QRisk_Access->asText(QStringLiteral("u_linenotify")).isEmpty();
-    cxDBTextEdit2->setReadOnly(true);
-    cxDBTextEdit2->setText(hasToken ? maskedToken() : QString());
-    cxDBTextEdit2->setPlaceholderText(QStringLiteral("Line Token"));
+    m_showing = true;
+    m_pendingDepartment.clear();
+    m_tokenEditing = false;
+    m_shownCid = cid;
+    m_shownName = hasRow ? QRisk_Access->asText(QStringLiteral("ff")) : QString();
+    m_shownDepartment = hasRow ? QRisk_Access->asText(QStringLiteral("risk_user")) : QString();
+    m_shownHasToken = hasRow && !QRisk_Access->asText(QStringLiteral("line_token")).isEmpty();
+    if (hasRow)
+        readDepartments();
+    cxDBTextEdit1->setText(m_shownName);
+    cxDBLookupComboBox1->setValue(hasRow ? QVariant(m_shownDepartment) : QVariant());
+    endTokenEditing();
     for (QWidget* w :
         { static_cast<QWidget*>(cxDBLookupComboBox1), static_cast<QWidget*>(cxDBTextEdit2),
             static_cast<QWidget*>(btnEditLineToken), static_cast<QWidget*>(cxButton2) })
@@ -378,17 +555,21 @@ void AccessPage::showCurrentRow()
 void AccessPage::departmentChosen(const QVariant& key)
 {
     // Only a department the list offers; a row never loses its department to an empty choice.
-    if (m_showing || key.isNull() || QRisk_Access->currentRow() < 0)
+    if (m_showing || key.isNull() || m_shownCid.isEmpty())
         return;
-    QRisk_Access->setField(QStringLiteral("risk_user"), key.toString());
-    m_departmentPending = true;
-}
-
-void AccessPage::tokenEdited(const QString& text)
-{
-    if (!m_tokenEditing || QRisk_Access->currentRow() < 0)
+    const QString department = key.toString();
+    if (department == m_shownDepartment) {
+        m_pendingDepartment.clear();
         return;
-    const QString token = text.trimmed();
-    QRisk_Access->setField(
-        QStringLiteral("u_linenotify"), token.isEmpty() ? m_tokenBefore : QVariant(token));
+    }
+    // The risk manager's own department stays, as the revoke refuses: at the next login he would
+    // have lost this window.
+    if (isOwnRow()) {
+        m_showing = true;
+        cxDBLookupComboBox1->setValue(m_shownDepartment);
+        m_showing = false;
+        Dialogs::message(QStringLiteral("ไม่สามารถเปลี่ยนหน่วยงานของตนเองได้"));
+        return;
+    }
+    m_pendingDepartment = department;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/WriteOnce.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -28,21 +30,42 @@ public:
     void btnEditLineTokenClick();
 
 private:
+    enum class EditPost {
+        Posted, // written, or nothing was pending
+        Kept, // not written (refused, failed or taken back): the edit stays in the boxes
+        Taken, // refused because the department was given meanwhile: the lists need reading
+    };
+
     QWidget* buildAddGroup();
     QWidget* buildEditGroup();
-    // Re-reads the holders (keeping the focused staff member), the free staff and the free
-    // departments.
+    // Reads the holders again (keeping the focused staff member), then the free staff and the
+    // free departments.
     void refreshLists();
-    // The edit group shows the focused holder; the token only as dots.
-    void showCurrentRow();
-    void departmentChosen(const QVariant& key);
+    void reloadAccessList();
     // The lists of free staff and free departments read again.
     void refreshFreeLists();
-    void tokenEdited(const QString& text);
+    // The edit group shows the focused holder (the token only as dots), unless an edit of that
+    // same row is pending: then the boxes keep it.
+    void showCurrentRow();
+    // The focus moved to another row: the pending edit of the row left is posted first; when
+    // that is not possible the focus goes back to it.
+    void currentRowMoved();
+    void departmentChosen(const QVariant& key);
+
+    bool hasPendingEdit() const;
+    bool isOwnRow() const;
+    // Posts the pending edit of the shown row through the checks and the guard of its button.
+    EditPost postEdit();
+    void endTokenEditing();
+    // Whether the staff member's row holds the role (a null role: any) and, when checkToken, the
+    // token (null: none), compared byte for byte on the server.
+    bool rowHolds(const QString& cid, const QString& role, bool checkToken, const QString& token);
+    static QString unknownOutcomeNote(bool unknown, const QString& again);
 
     Query* QRisk_Access;
-    Query* UUser_access;
     Query* QEditDepartments;
+    Query* UEdit_User_access;
+    Query* QAccessHeld;
 
     DataGrid* cxGrid1;
     QWidget* Panel3;
@@ -60,7 +83,17 @@ private:
     QPushButton* cxButton2;
 
     bool m_showing = false; // the controls are being filled from the row, not edited
+    bool m_reloading = false; // the holders are being read again: no row is left by the user
+    // The row the edit group shows, as read when it was shown.
+    QString m_shownCid;
+    QString m_shownName;
+    QString m_shownDepartment;
+    bool m_shownHasToken = false;
+    // The edit not yet posted: a department chosen (null: none), a new token being typed.
+    QString m_pendingDepartment;
     bool m_tokenEditing = false;
-    QVariant m_tokenBefore; // the stored token, put back when the new one is emptied again
-    bool m_departmentPending = false; // a department was chosen for the row and not yet saved
+
+    WriteOnce m_assign;
+    WriteOnce m_edit;
+    WriteOnce m_revoke;
 };

@@ -37,21 +37,43 @@ TfrmDataModule::TfrmDataModule(QObject* parent)
         = make("QRecheckPost", QStringLiteral("select * from risk_report where serial = :xserial"));
     DelRisk_report = make(
         "DelRisk_report", QStringLiteral("delete from risk_report where id = :xrisk_report_id"));
+    // The access statements carry the columns the access page shows and never u_pass. A LINE
+    // token is a secret too: the list brings only its last four characters, behind dots.
+    // A department is held only by a role equal to its code byte for byte: the collation alone
+    // would let "rm" or "RM " stand for RM. The plain comparison keeps the index usable, the
+    // binary one makes it exact.
     QRisk_Access = make("QRisk_Access",
-        QStringLiteral(
-            "select login.*,risk_department.*,concat(u_fname,' ',u_lname)as ff from login\n"
-            "left join risk_department on login.risk_user = risk_department.dep_code\n"
+        QString::fromUtf8(
+            "select login.u_cid,login.risk_user,risk_department.detail,"
+            "concat(u_fname,' ',u_lname)as ff,\n"
+            "if(coalesce(u_linenotify,'') = '', '', if(char_length(u_linenotify) > 4, "
+            "concat('\u2022\u2022\u2022\u2022', right(u_linenotify, 4)), "
+            "'\u2022\u2022\u2022\u2022')) as line_token\n"
+            "from login\n"
+            "left join risk_department on risk_department.dep_code = login.risk_user\n"
+            "and risk_department.dep_code = binary login.risk_user\n"
             "where risk_user <> 'User'"));
     QRisk_User_Access = make("QRisk_User_Access",
-        QStringLiteral("select login.*,concat(u_fname,' ',u_lname)as ff from login \n"
+        QStringLiteral("select u_cid,concat(u_fname,' ',u_lname)as ff from login \n"
                        "where risk_user = 'User'"));
     QRisk_Department_access = make("QRisk_Department_access",
-        QStringLiteral("select * from risk_department where dep_code not in (select "
-                       "DISTINCT(risk_user) from login where risk_user <> 'User')"));
+        QStringLiteral("select dep_code,detail from risk_department where not exists (select 1 "
+                       "from login where login.risk_user = risk_department.dep_code and "
+                       "login.risk_user = binary risk_department.dep_code)"));
+    // Gives a department to a staff member only while he holds none and nobody holds the
+    // department (the lists the user chose from may be stale); stores the LINE token in the same
+    // step when one was typed (NULL keeps the stored one). The count runs over a derived table so
+    // that the server accepts reading the table it updates.
     UUser_access = make("UUser_access",
-        QStringLiteral("update login set risk_user = :xrisk_user where u_cid = :xu_cid"));
+        QStringLiteral("update login set risk_user = :xrisk_user, u_linenotify = "
+                       "coalesce(:xu_linenotify, u_linenotify)\n"
+                       "where u_cid = :xu_cid and risk_user = 'User'\n"
+                       "and (select held.n from (select count(*) as n from login where risk_user "
+                       "= :xrisk_user and risk_user = binary :xrisk_user) as held) = 0"));
+    // The token was given for the rights: it leaves with them.
     UReset_User_access = make("UReset_User_access",
-        QStringLiteral("update login set risk_user = 'User' where u_cid = :xu_cid"));
+        QStringLiteral(
+            "update login set risk_user = 'User', u_linenotify = NULL where u_cid = :xu_cid"));
     QCheckAccessAddTopic = make("QCheckAccessAddTopic",
         QStringLiteral("select * from risk_department where dep_code = :xdep_code"));
 }

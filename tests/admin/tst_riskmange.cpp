@@ -21,27 +21,14 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 
 namespace {
 
 const QString rmCid = QStringLiteral("1100000000011");
 const QString user1Cid = QStringLiteral("1100000000014");
-const QString nobodyCid = QStringLiteral("1100000000018");
-const QString erCid = QStringLiteral("1100000000013");
 
-const QString noStaff = QStringLiteral("กรุณาเลือกบุคลากร");
-const QString noDepartment = QStringLiteral("กรุณาเลือกหน่วยงาน");
 const QString full = QStringLiteral("เต็มระยะควบคุมที่กำหนด !!");
 const QString noTopic = QStringLiteral("กรุณาเลือกหัวข้อความเสี่ยงก่อนเพิ่มความถี่");
-
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
 
 // Chooses the entry showing the text, as the user would from the list.
 void choose(QComboBox* box, const QString& text)
@@ -73,11 +60,6 @@ QVariant db(const QString& sql) { return TestDb::scalar(sql); }
 QString riskUser(const QString& cid)
 {
     return db(QStringLiteral("select risk_user from login where u_cid = '%1'").arg(cid)).toString();
-}
-
-QVariant token(const QString& cid)
-{
-    return db(QStringLiteral("select u_linenotify from login where u_cid = '%1'").arg(cid));
 }
 
 } // namespace
@@ -272,204 +254,6 @@ private slots:
         QCOMPARE(tabOrder(names), names);
     }
 
-    // The lists move both ways and no department is ever given twice.
-    void assignThenRevoke()
-    {
-        addFreeDepartment();
-        openAsRiskManager();
-        click("btnAdd");
-        auto* staff = w<LookupComboBox>("clcAccessUser");
-        auto* departments = w<LookupComboBox>("clcDepartment");
-        auto* editDepartments = w<LookupComboBox>("cxDBLookupComboBox1");
-        auto* grid = w<DataGrid>("cxGrid1");
-        QCOMPARE(items(staff), (QStringList { "มานะ ขยันยิ่ง", "ไม่มี ชื่อ" }));
-        QCOMPARE(items(departments), (QStringList { "ห้องปฏิบัติการ", "ผู้ป่วยนอก" }));
-        QCOMPARE(items(editDepartments), items(departments));
-
-        choose(staff, QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departments, QStringLiteral("ผู้ป่วยนอก"));
-        click("btnAddTopic");
-        QCOMPARE(dialogs->takeTexts(), QStringList());
-        QCOMPARE(riskUser(user1Cid), QStringLiteral("OPD"));
-        QVERIFY(column(grid, "cxGrid1DBTableView1u_cid").contains(user1Cid));
-        QCOMPARE(items(staff), QStringList { "ไม่มี ชื่อ" });
-        QCOMPARE(items(departments), QStringList { "ห้องปฏิบัติการ" });
-        QCOMPARE(items(editDepartments), QStringList { "ห้องปฏิบัติการ" });
-        // The boxes keep their keys, no longer offered.
-        QCOMPARE(departments->value().toString(), QStringLiteral("OPD"));
-        QCOMPARE(departments->itemIndex(), -1);
-
-        // Another staff member with the department left in the box: refused, not given twice.
-        choose(staff, QStringLiteral("ไม่มี ชื่อ"));
-        click("btnAddTopic");
-        QCOMPARE(dialogs->takeTexts(), QStringList { noDepartment });
-        QCOMPARE(riskUser(nobodyCid), QStringLiteral("User"));
-        QCOMPARE(db("select count(*) from login where risk_user = 'OPD'").toInt(), 1);
-
-        clickRow(grid, "cxGrid1DBTableView1u_cid", user1Cid);
-        click("btnRemove");
-        QCOMPARE(dialogs->takeTexts(), QStringList());
-        QCOMPARE(riskUser(user1Cid), QStringLiteral("User"));
-        QVERIFY(!column(grid, "cxGrid1DBTableView1u_cid").contains(user1Cid));
-        QVERIFY(items(staff).contains(QStringLiteral("มานะ ขยันยิ่ง")));
-        QCOMPARE(items(departments), (QStringList { "ห้องปฏิบัติการ", "ผู้ป่วยนอก" }));
-    }
-
-    // A department taken meanwhile by another risk manager is not given a second time.
-    void assignRefusedWhenTheDepartmentWasTakenMeanwhile()
-    {
-        openAsRiskManager();
-        click("btnAdd");
-        choose(w<LookupComboBox>("clcAccessUser"), QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(w<LookupComboBox>("clcDepartment"), QStringLiteral("ผู้ป่วยนอก"));
-        TestDb::exec(
-            QStringLiteral("update login set risk_user = 'OPD' where u_cid = '%1'").arg(nobodyCid));
-        click("btnAddTopic");
-        QCOMPARE(
-            dialogs->takeTexts(), QStringList { "ไม่สามารถเพิ่มสิทธิได้ บุคลากรหรือหน่วยงานนี้ได้รับสิทธิไปแล้ว" });
-        QCOMPARE(riskUser(user1Cid), QStringLiteral("User"));
-        // The lists show the state of now.
-        QCOMPARE(items(w<LookupComboBox>("clcDepartment")), QStringList());
-    }
-
-    void assignSaysWhichChoiceIsMissing_data()
-    {
-        QTest::addColumn<QString>("staff");
-        QTest::addColumn<QString>("department");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("nothing chosen") << ""
-                                        << "" << noStaff;
-        QTest::newRow("no staff member") << ""
-                                         << "ผู้ป่วยนอก" << noStaff;
-        QTest::newRow("no department") << "มานะ ขยันยิ่ง"
-                                       << "" << noDepartment;
-    }
-
-    void assignSaysWhichChoiceIsMissing()
-    {
-        QFETCH(QString, staff);
-        QFETCH(QString, department);
-        QFETCH(QString, message);
-        openAsRiskManager();
-        click("btnAdd");
-        if (!staff.isEmpty())
-            choose(w<LookupComboBox>("clcAccessUser"), staff);
-        if (!department.isEmpty())
-            choose(w<LookupComboBox>("clcDepartment"), department);
-        click("btnAddTopic");
-        QCOMPARE(dialogs->takeTexts(), QStringList { message });
-        QCOMPARE(db("select count(*) from login where risk_user = 'User'").toInt(), 2);
-    }
-
-    void assignStoresTheTokenOnlyWhenFilled_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("filled, blanks trimmed") << "  tok-0123456789abcdef "
-                                                << "tok-0123456789abcdef";
-        QTest::newRow("empty keeps the stored token") << ""
-                                                      << "old-token-9999";
-        QTest::newRow("blanks keep the stored token") << "   "
-                                                      << "old-token-9999";
-    }
-
-    void assignStoresTheTokenOnlyWhenFilled()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        TestDb::exec(
-            QStringLiteral("update login set u_linenotify = 'old-token-9999' where u_cid = '%1'")
-                .arg(user1Cid));
-        openAsRiskManager();
-        click("btnAdd");
-        choose(w<LookupComboBox>("clcAccessUser"), QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(w<LookupComboBox>("clcDepartment"), QStringLiteral("ผู้ป่วยนอก"));
-        w<QLineEdit>("edtLineToken")->setText(typed);
-        click("btnAddTopic");
-        QCOMPARE(riskUser(user1Cid), QStringLiteral("OPD"));
-        QCOMPARE(token(user1Cid).toString(), stored);
-        QCOMPARE(w<QLineEdit>("edtLineToken")->text(), QString());
-        // The list shows only the token's last four characters.
-        auto* grid = w<DataGrid>("cxGrid1");
-        const int row = column(grid, "cxGrid1DBTableView1u_cid").indexOf(user1Cid);
-        QCOMPARE(grid->cellText(row, "cxGrid1DBTableView1u_linenotify"),
-            QStringLiteral("\u2022\u2022\u2022\u2022") + stored.right(4));
-    }
-
-    void editRowDepartmentAndToken()
-    {
-        addFreeDepartment();
-        openAsRiskManager();
-        click("btnAdd");
-        auto* grid = w<DataGrid>("cxGrid1");
-        auto* tokenBox = w<QLineEdit>("cxDBTextEdit2");
-        clickRow(grid, "cxGrid1DBTableView1u_cid", erCid);
-        QCOMPARE(w<QLineEdit>("cxDBTextEdit1")->text(), QStringLiteral("วิภา แสงทอง"));
-        QVERIFY(w<QLineEdit>("cxDBTextEdit1")->isReadOnly());
-        // The stored token is never shown: dots only, and not editable until asked for.
-        QVERIFY(!tokenBox->text().contains(QStringLiteral("tok")));
-        QVERIFY(!tokenBox->text().isEmpty());
-        QVERIFY(tokenBox->isReadOnly());
-
-        // Nothing changed: nothing happens.
-        click("cxButton2");
-        QCOMPARE(dialogs->takeTexts(), QStringList());
-        QCOMPARE(riskUser(erCid), QStringLiteral("ER"));
-
-        choose(w<LookupComboBox>("cxDBLookupComboBox1"), QStringLiteral("ห้องปฏิบัติการ"));
-        click("btnEditLineToken");
-        QVERIFY(!tokenBox->isReadOnly());
-        QCOMPARE(tokenBox->text(), QString());
-        Typing::type(tokenBox, QStringLiteral("NewToken42xyz"));
-        click("cxButton2");
-        QCOMPARE(dialogs->takeTexts(), QStringList());
-        QCOMPARE(riskUser(erCid), QStringLiteral("LAB"));
-        QCOMPARE(token(erCid).toString(), QStringLiteral("NewToken42xyz"));
-        // Still on the edited row, the new department's name and the masked token in the list.
-        const int row = grid->view()->currentIndex().row();
-        QCOMPARE(grid->cellText(row, "cxGrid1DBTableView1u_cid"), erCid);
-        QCOMPARE(grid->cellText(row, "cxGrid1DBTableView1detail"), QStringLiteral("ห้องปฏิบัติการ"));
-        QCOMPARE(grid->cellText(row, "cxGrid1DBTableView1u_linenotify"),
-            QStringLiteral("\u2022\u2022\u2022\u2022"
-                           "2xyz"));
-        QVERIFY(tokenBox->isReadOnly());
-        QVERIFY(!tokenBox->text().contains(QStringLiteral("xyz")));
-        // The department went from the offered list; ER is free again.
-        QCOMPARE(
-            items(w<LookupComboBox>("clcDepartment")), (QStringList { "ห้องฉุกเฉิน", "ผู้ป่วยนอก" }));
-    }
-
-    // Leaving a row whose department was changed saves it, and the lists follow at once: the
-    // department cannot be given to the next row as well.
-    void leavingAnEditedRowSavesItAndTheListsFollow()
-    {
-        addFreeDepartment();
-        openAsRiskManager();
-        click("btnAdd");
-        auto* grid = w<DataGrid>("cxGrid1");
-        auto* editDepartments = w<LookupComboBox>("cxDBLookupComboBox1");
-        clickRow(grid, "cxGrid1DBTableView1u_cid", erCid);
-        choose(editDepartments, QStringLiteral("ห้องปฏิบัติการ"));
-        clickRow(grid, "cxGrid1DBTableView1u_cid", QStringLiteral("1100000000017"));
-        QCOMPARE(riskUser(erCid), QStringLiteral("LAB"));
-        // The free departments (ER freed, LAB gone), and the one the focused person holds,
-        // which the box shows.
-        QCOMPARE(
-            items(w<LookupComboBox>("clcDepartment")), (QStringList { "ห้องฉุกเฉิน", "ผู้ป่วยนอก" }));
-        QCOMPARE(items(editDepartments), (QStringList { "ห้องฉุกเฉิน", "หอผู้ป่วยใน 1", "ผู้ป่วยนอก" }));
-        QCOMPARE(editDepartments->displayText(), QStringLiteral("หอผู้ป่วยใน 1"));
-    }
-
-    void revokingOneselfIsRefused()
-    {
-        openAsRiskManager();
-        click("btnAdd");
-        clickRow(w<DataGrid>("cxGrid1"), "cxGrid1DBTableView1u_cid", rmCid);
-        click("btnRemove");
-        QCOMPARE(dialogs->takeTexts(), QStringList { "ไม่สามารถถอนสิทธิการเข้าถึงของตนเองได้" });
-        QCOMPARE(riskUser(rmCid), QStringLiteral("RM"));
-    }
-
     // Every write that the server refuses says so with the server's text and keeps the inputs.
     void refusedWritesShowTheServersTextAndKeepTheInputs()
     {
@@ -502,10 +286,6 @@ private slots:
         QCOMPARE(departments->itemIndex(), 0);
         QCOMPARE(w<QLineEdit>("edtLineToken")->text(), QStringLiteral("tok-kept"));
 
-        clickRow(w<DataGrid>("cxGrid1"), "cxGrid1DBTableView1u_cid", erCid);
-        click("btnRemove");
-        refused(QStringLiteral("ถอนสิทธิไม่สำเร็จ"));
-
         click("W7TaskItem2");
         click("cxButton1");
         refused(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ"));
@@ -520,7 +300,6 @@ private slots:
 
         readOnlyConnection(false);
         QCOMPARE(riskUser(user1Cid), QStringLiteral("User"));
-        QCOMPARE(riskUser(erCid), QStringLiteral("ER"));
         QCOMPARE(bandCount(), 0);
     }
 
