@@ -30,7 +30,8 @@ Commands:
               only as "password=(set)" or "password=(not set)".
   set         Write the settings given by the options below, in place; other keys and
               the order of the file stay as they are. A missing file is first created
-              with TavrikDesk's defaults. Nothing is written when an option is wrong.
+              with TavrikDesk's defaults. Nothing is written when an option is wrong,
+              or when the file has a fault the options do not mend.
                 --server HOST       database server
                 --port N            port, a whole number from 1 to 65535
                 --user NAME         database user name
@@ -42,7 +43,12 @@ Options:
   --file PATH   the settings file; default: DBConfig.ini in the current directory
   -h, --help    show this text
 
-Exit status: 0 done, 1 the file could not be read or written, 2 bad command line or input.
+The file may be UTF-8 or UTF-16 with its byte-order mark ("Unicode" in Notepad). A file
+TavrikDesk cannot use (no text, a NUL or control character, a key given twice, a port
+outside 1-65535) is named with the key or line at fault, by show and set alike.
+
+Exit status: 0 done, 1 the file could not be read, used or written, 2 bad command line or
+input.
 )help";
 
 struct Failure {
@@ -77,22 +83,14 @@ QString readLine()
     return text;
 }
 
-ConfigFile* openText(ConfigFile& file)
-{
-    if (file.existed() && !file.isText())
-        throw Failure { ExitFile,
-            QStringLiteral("\"%1\" is not a settings file (not UTF-8 text)")
-                .arg(QDir::toNativeSeparators(file.path())) };
-    return &file;
-}
-
 int show(const QString& path)
 {
     ConfigFile file(path);
     if (!file.existed())
         throw Failure { ExitFile,
             QStringLiteral("\"%1\" does not exist").arg(QDir::toNativeSeparators(path)) };
-    openText(file);
+    // The same faults TavrikDesk itself refuses the file for.
+    file.check();
     bool hasPassword = false;
     for (const QString& key : file.keys()) {
         if (key.compare(u"password", Qt::CaseInsensitive) == 0) {
@@ -116,8 +114,8 @@ struct NewSettings {
 
 int set(const QString& path, const NewSettings& settings)
 {
+    // A file with a fault is only written when the values set mend it (save() checks).
     ConfigFile file(path);
-    openText(file);
     const bool created = !file.existed();
     if (created)
         writeDefaultSettings(file);

@@ -120,26 +120,62 @@ TfrmConnect::TfrmConnect(QWidget* parent)
     txt_user->setFocus();
 
     handle(cxButton1, &QPushButton::clicked, this, &TfrmConnect::cxButton1Click);
+    // Judged when the user leaves the box (and again at Connect), so that retyping the same
+    // server, or the port as 03306, does not empty the box on the way.
+    connect(txt_ip, &QLineEdit::editingFinished, this, &TfrmConnect::serverOrPortChanged);
+    connect(txt_port, &QLineEdit::editingFinished, this, &TfrmConnect::serverOrPortChanged);
+    // A password typed here is the user's own, for whichever server they name.
+    connect(txt_password, &QLineEdit::textEdited, this, [this] { m_passwordIsStored = false; });
 }
 
 void TfrmConnect::FormShow()
 {
-    // A missing key leaves the edit as it is.
+    // A missing key leaves the edit as it is. A file with a fault still shows what could be
+    // read, so that it can be corrected here; the fault is told after.
     const ConfigFile file(configFilePath());
+    m_passwordIsStored = false;
     txt_ip->setText(file.value(QStringLiteral("server"), txt_ip->text()));
     txt_port->setText(file.value(QStringLiteral("port"), txt_port->text()));
     txt_user->setText(file.value(QStringLiteral("username"), txt_user->text()));
-    if (file.contains(QStringLiteral("password")))
+    m_storedServer = txt_ip->text();
+    m_storedPort = txt_port->text();
+    if (file.contains(QStringLiteral("password"))) {
         txt_password->setText(DecrypTText(file.value(QStringLiteral("password"))));
+        m_passwordIsStored = true;
+    }
+    file.check();
+}
+
+bool TfrmConnect::pointsElsewhere() const
+{
+    if (txt_ip->text() != m_storedServer)
+        return true;
+    const std::optional<int> port = parsePort(txt_port->text());
+    const std::optional<int> storedPort = parsePort(m_storedPort);
+    // 03306 is the port 3306; a text that is no port counts as the text it is.
+    return port && storedPort ? *port != *storedPort : txt_port->text() != m_storedPort;
+}
+
+void TfrmConnect::serverOrPortChanged()
+{
+    // The stored password belongs to the stored server: it is never sent to another one.
+    if (m_passwordIsStored && pointsElsewhere()) {
+        m_passwordIsStored = false;
+        txt_password->clear();
+    }
 }
 
 void TfrmConnect::cxButton1Click()
 {
+    serverOrPortChanged();
     // The port is checked before anything is applied, so a bad one changes nothing at all.
     const QString portText = txt_port->text();
     const std::optional<int> port = parsePort(portText);
-    if (!port)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+    if (!port) {
+        Dialogs::message(QStringLiteral("กรุณาระบุ Port เป็นตัวเลข 1 - 65535"));
+        txt_port->setFocus();
+        return;
+    }
 
     Connection& connection = *frmDataModule->TavrikConnect;
     connection.setServer(txt_ip->text());

@@ -8,8 +8,10 @@ class QLineEdit;
 class QPushButton;
 
 // Corrects the database server, user name, password and port: shows the settings file, and on
-// "Connect" applies the values to the shared connection, saves them and connects. A top-level
-// window that frees itself when closed.
+// "Connect" applies the values to the shared connection, saves them and connects. The stored
+// password is shown only while the server and port are the stored ones: naming another server
+// or port empties the password box, so it must be typed. A top-level window that frees itself
+// when closed.
 class TfrmConnect : public QWidget {
     Q_OBJECT
 public:
@@ -36,4 +38,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    bool pointsElsewhere() const;
+    void serverOrPortChanged();
+
+    // The server and port shown from the file; whether the password box still holds the
+    // password stored with them.
+    QString m_storedServer;
+    QString m_storedPort;
+    bool m_passwordIsStored = false;
 };

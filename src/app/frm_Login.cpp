@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "data/ConfigFile.h"
 #include "data/Session.h"
+#include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "frm_Connectdb.h"
 #include "widgets/Handlers.h"
@@ -101,6 +102,14 @@ QPixmap picture(const QString& path, const QSize& box, qreal ratio)
     QPainter painter(&pixmap);
     svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
+}
+
+// The risk role of a login row: its department when risk_user names one exactly (the statement
+// joins only then), otherwise "User", so that "rm" or "RM " never passes for RM anywhere.
+QString riskRole(const QVariant& exactDepartment)
+{
+    const QString code = Values::text(exactDepartment);
+    return exactDepartment.isNull() || code.isEmpty() ? QStringLiteral("User") : code;
 }
 
 } // namespace
@@ -238,26 +247,17 @@ void TfrmLogin::FlatButton1Click()
         query.setParam(QStringLiteral("xpassword"), password);
         query.execute();
     });
-
-    // The server's collation ignores case (and trailing blanks) in u_pass = :xpassword, so the
-    // password is compared again here, exactly.
-    int match = -1;
-    for (int row = 0; row < query.recordCount() && match < 0; ++row) {
-        const QVariant stored = query.value(row, QStringLiteral("u_pass"));
-        if (!stored.isNull() && stored.toString() == password)
-            match = row;
-    }
-    if (match < 0) {
+    if (query.recordCount() == 0) {
         Dialogs::message(QStringLiteral("Username Not Found !!"));
         return;
     }
-    query.setCurrentRow(match);
+    query.setCurrentRow(0);
 
     SessionUser who;
     who.cid = query.asText(QStringLiteral("u_cid"));
     who.fullName = query.asText(QStringLiteral("ff"));
     who.position = query.asText(QStringLiteral("u_pos"));
-    who.role = query.asText(QStringLiteral("risk_user"));
+    who.role = riskRole(query.value(0, QStringLiteral("dep_code")));
     who.loginName = query.asText(QStringLiteral("u_user"));
     Session::start(who);
     accept();

@@ -23,11 +23,13 @@ void setConfigFilePathOverride(const QString& path);
 
 // The keys of section "DBConfig" of one settings file. Names match without regard to case;
 // keys are updated in place and new ones go to the end of the section, so hand edits and the
-// order of the file survive a save. Text is UTF-8; CRLF line ends are read as well.
+// order of the file survive a save. Text is UTF-8 (with or without its signature) or UTF-16
+// with its byte-order mark, as Notepad saves "Unicode"; CRLF line ends are read as well, and a
+// save keeps the file's encoding.
 class ConfigFile {
 public:
     // Reads the file when there is one; a missing file reads as empty. Throws ConfigError when
-    // the file is there but cannot be read.
+    // the file is there but cannot be opened or read. What it holds is checked by fault().
     explicit ConfigFile(const QString& path);
     ~ConfigFile();
     ConfigFile(const ConfigFile&) = delete;
@@ -35,9 +37,13 @@ public:
 
     QString path() const;
     bool existed() const;
-    // False when the file held bytes that are no UTF-8 text (NUL bytes, broken sequences):
-    // what could be read is there, but it is not a settings file written by us or by hand.
-    bool isText() const;
+    // Why the file cannot serve as settings, naming the file and the key (or line) at fault;
+    // empty when it can. Faults: a line that is no text (UTF-16 without its mark, bytes that
+    // are no UTF-8, a NUL or control character), a key of DBConfig given twice, a "port" that
+    // is no port from 1 to 65535. The values that could be read are still there to show.
+    QString fault() const;
+    // Throws ConfigError with fault() when there is one.
+    void check() const;
 
     bool contains(const QString& key) const;
     QString value(const QString& key, const QString& defaultValue = QString()) const;
@@ -45,10 +51,12 @@ public:
     QStringList keys() const;
 
     // Throws ConfigError for a value with a line break or NUL: it would spill into other keys.
+    // A key given twice in the file is one key again once it is set.
     void setValue(const QString& key, const QString& value);
 
     // Writes the whole file to a temporary file beside it and renames that over the old one,
-    // so a failure leaves the old file as it was. Throws ConfigError naming the file.
+    // so a failure leaves the old file as it was. Throws ConfigError naming the file, also
+    // when fault() is not empty: what was set must have mended it.
     void save();
 
 private:
@@ -68,8 +76,9 @@ enum class MissingPassword {
 };
 
 // Sets server ("server"), database ("dbtavrik"), user name ("username"), password (decoded
-// "password") and port ("port", when it is a whole number) on the connection, in that order;
-// a missing key keeps the connection's value. Does not connect.
+// "password") and port ("port") on the connection, in that order; a missing key keeps the
+// connection's value. Does not connect. Throws ConfigError, changing nothing, for a file with
+// a fault().
 void applyConfigToConnection(
     const ConfigFile& file, Connection& connection, MissingPassword missingPassword);
 void applyConfigToConnection(

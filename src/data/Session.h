@@ -9,7 +9,9 @@ struct SessionUser {
     QString cid; // citizen id, login.u_cid
     QString fullName; // "first last"
     QString position; // login.u_pos
-    QString role; // login.risk_user: "User" or a department code
+    // The risk role: a department code when login.risk_user equals one byte for byte,
+    // otherwise "User" (a near miss such as "rm" or "RM " holds no department's rights).
+    QString role;
     QString loginName; // login.u_user
 };
 
@@ -21,7 +23,7 @@ public:
     // Empty user before the login.
     static const SessionUser& user() { return instance().m_user; }
     static bool isLoggedIn() { return instance().m_loggedIn; }
-    // The risk role: "User" or a department code; empty before the login.
+    // The risk role: "User" or an exact department code; empty before the login.
     static QString role() { return instance().m_user.role; }
     // "RM" and "IT" administer risks.
     static bool isRiskManager();

@@ -30,9 +30,18 @@ TfrmDataModule::TfrmDataModule(QObject* parent)
             ":xrisk_main_choice, :xrisk_second_choice, :xrisk_level, :xrisk_clinic, :xevent, "
             ":xproblem_solving,:xevent_date,:xevent_time,:xdes_department,:xdepartment,"
             ":xdes_appove)"));
+    // The password is compared by the server, exactly (the collation would ignore case and
+    // trailing blanks), and never comes back. dep_code is the risk role only when it names a
+    // department byte for byte; the collation would take "rm" or "RM " for "RM".
     QueryUsername = make("QueryUsername",
-        QStringLiteral("select login.*,concat(u_fname,' ',u_lname)as ff from login\n"
-                       "where u_user = :xuser and u_pass = :xpassword "));
+        QStringLiteral("select login.u_cid, login.u_user, login.u_pos, login.risk_user,\n"
+                       "concat(login.u_fname,' ',login.u_lname) as ff, risk_department.dep_code\n"
+                       "from login\n"
+                       "left join risk_department on risk_department.dep_code = login.risk_user\n"
+                       "and binary convert(risk_department.dep_code using utf8mb4)\n"
+                       "  = binary convert(login.risk_user using utf8mb4)\n"
+                       "where login.u_user = :xuser\n"
+                       "and binary convert(login.u_pass using utf8mb4) = binary :xpassword"));
     QRecheckPost
         = make("QRecheckPost", QStringLiteral("select * from risk_report where serial = :xserial"));
     DelRisk_report = make(

@@ -40,6 +40,13 @@ class TestConnectDb : public QObject {
         Typing::type(edit, text);
     }
 
+    // Retyped, then left with Enter, as the user finishes with a box.
+    static void change(QLineEdit* edit, const QString& text)
+    {
+        retype(edit, text);
+        Typing::enter(edit);
+    }
+
     // The values of the test server typed in, the port with a leading zero.
     void typeTestServer(TfrmConnect* w, const QString& password)
     {
@@ -151,6 +158,8 @@ private slots:
         QTest::newRow("decimal point") << "3306.0";
         QTest::newRow("trailing letter") << "3306x";
         QTest::newRow("too large") << "99999999999";
+        QTest::newRow("no port") << "0";
+        QTest::newRow("beyond the last port") << "65536";
     }
 
     void badPortChangesNothing()
@@ -163,10 +172,12 @@ private slots:
         retype(w->txt_port, port);
         QTest::mouseClick(w->cxButton1, Qt::LeftButton);
 
+        // Asked for in Thai, never the conversion's own English text.
         const auto shown = dialogs->take();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, QString("error"));
-        QCOMPARE(shown[0].text, QString("'%1' is not a valid integer value").arg(port));
+        QCOMPARE(shown[0].kind, QString("message"));
+        QCOMPARE(shown[0].text, QString("กรุณาระบุ Port เป็นตัวเลข 1 - 65535"));
+        QVERIFY(w->txt_port->hasFocus() || !w->isActiveWindow());
         QCOMPARE(fileBytes(), before);
         Connection* c = frmDataModule->TavrikConnect;
         QVERIFY(!c->isConnected());
@@ -208,6 +219,113 @@ private slots:
         QCOMPARE(DecrypTText(ConfigFile(iniPath()).value("password")), i.password);
         deferredDeletes();
         QVERIFY(!window);
+    }
+
+    // The stored password is for the stored server and port only: naming another one empties
+    // the box; the same port written with a leading zero, or another user name, keeps it.
+    void storedPasswordStaysWithItsServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing changed") << ""
+                                         << ""
+                                         << "" << true;
+        QTest::newRow("another user name") << ""
+                                           << ""
+                                           << "other" << true;
+        QTest::newRow("the same port with a leading zero") << ""
+                                                           << "03306"
+                                                           << "" << true;
+        QTest::newRow("another server") << "evil.example"
+                                        << ""
+                                        << "" << false;
+        QTest::newRow("another port") << ""
+                                      << "3307"
+                                      << "" << false;
+        QTest::newRow("no port at all") << ""
+                                        << "x"
+                                        << "" << false;
+    }
+
+    void storedPasswordStaysWithItsServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, port);
+        QFETCH(QString, user);
+        QFETCH(bool, kept);
+        writeFile("[DBConfig]\nserver=db1.hospital.local\nusername=risk\npassword="
+            + EncryptText("stored-pw").toLatin1() + "\nport=3306\n");
+        TfrmConnect* w = openWindow();
+        QCOMPARE(w->txt_password->text(), QString("stored-pw"));
+        change(w->txt_ip, server.isEmpty() ? QStringLiteral("db1.hospital.local") : server);
+        change(w->txt_port, port.isEmpty() ? QStringLiteral("3306") : port);
+        if (!user.isEmpty())
+            change(w->txt_user, user);
+        QCOMPARE(w->txt_password->text(), kept ? QString("stored-pw") : QString());
+        if (kept)
+            return;
+
+        // Back at the stored server, the password must still be typed.
+        change(w->txt_ip, "db1.hospital.local");
+        change(w->txt_port, "3306");
+        QCOMPARE(w->txt_password->text(), QString());
+        // A password typed here is the user's own, kept whatever server is named after.
+        Typing::type(w->txt_password, "typed");
+        change(w->txt_ip, "db2.hospital.local");
+        QCOMPARE(w->txt_password->text(), QString("typed"));
+    }
+
+    // Against the real server: the stored password never reaches another port.
+    void connectToAnotherPortSendsOnlyWhatWasTyped()
+    {
+        const TestDb::Info i = TestDb::info();
+        writeFile(QStringLiteral("[DBConfig]\nserver=%1\nusername=%2\npassword=%3\nport=1\n")
+                      .arg(i.host, i.user, EncryptText(i.password))
+                      .toUtf8());
+        TfrmConnect* w = openWindow();
+        QCOMPARE(w->txt_password->text(), i.password);
+        // Connect pressed straight from the port box: the press itself judges the change.
+        retype(w->txt_port, QString::number(i.port));
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        QCOMPARE(w->txt_password->text(), QString());
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains("Access denied") && shown[0].text.contains("password: NO"),
+            qPrintable(shown[0].text));
+        QCOMPARE(frmDataModule->TavrikConnect->password(), QString());
+        QCOMPARE(ConfigFile(iniPath()).value("password"), QString());
+    }
+
+    // A file that cannot be used is shown as far as it can be read, with its fault; saving
+    // here writes over the value at fault.
+    void faultyFileIsShownToldAndMended()
+    {
+        const TestDb::Info i = TestDb::info();
+        writeFile(QStringLiteral("[DBConfig]\r\nserver=%1\r\nusername=%2\r\npassword=%3\r\n"
+                                 "port=70000\r\n")
+                      .arg(i.host, i.user, EncryptText(i.password))
+                      .toUtf8());
+        TfrmConnect* w = openWindow();
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, QString("error"));
+        QCOMPARE(shown[0].text,
+            QStringLiteral("Cannot use the settings file \"%1\": \"port\" is \"70000\", not a "
+                           "port number from 1 to 65535.")
+                .arg(QDir::toNativeSeparators(iniPath())));
+        QCOMPARE(w->txt_ip->text(), i.host);
+        QCOMPARE(w->txt_port->text(), QString("70000"));
+
+        change(w->txt_port, QString::number(i.port));
+        QCOMPARE(w->txt_password->text(), QString());
+        Typing::type(w->txt_password, i.password);
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { "Success Connected" });
+        const ConfigFile file(iniPath());
+        QCOMPARE(file.fault(), QString());
+        QCOMPARE(file.value("port"), QString::number(i.port));
     }
 
     void unwritableFileStopsBeforeTheConnect()

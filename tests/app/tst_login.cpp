@@ -1,19 +1,21 @@
 // The login window against the private MariaDB: the session and the role rule, refused IDs
 // and passwords (exact password comparison), an unreachable server, the Enter key, the close
 // button, the settings file read on every press and the settings window opened from here.
-#include "core/Globals.h"
 #include "app/frm_Connectdb.h"
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
+#include "core/Globals.h"
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "reporting/frm_WriteRisk.h"
 #include "ui/Controls.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/ScratchConfig.h"
+#include "ui/ScriptedDialogs.h"
 #include "ui/Typing.h"
+#include "widgets/TaskItem.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -157,18 +159,19 @@ private slots:
                               << "มานะ ขยันยิ่ง"
                               << "ผู้ช่วยเหลือคนไข้"
                               << "User" << false;
+        // Near misses of a department code hold no department's rights: they are "User".
         QTest::newRow("rm in lower case") << "lower"
                                           << "pw"
                                           << "1100000000015"
                                           << "ลดา ตัวเล็ก"
                                           << "เจ้าพนักงาน"
-                                          << "rm" << false;
+                                          << "User" << false;
         QTest::newRow("RM with a blank") << "spaced"
                                          << "pw"
                                          << "1100000000016"
                                          << "ช่อง ว่าง"
                                          << "เจ้าพนักงาน"
-                                         << "RM " << false;
+                                         << "User" << false;
         QTest::newRow("empty ID and password") << ""
                                                << ""
                                                << "1100000000018"
@@ -262,6 +265,83 @@ private slots:
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(frmMainfrom->panelText(1), QString("1100000000011"));
         QCOMPARE(Session::role(), QString("RM"));
+    }
+
+    // The role is a department only when risk_user names one byte for byte: the inbox, like
+    // every department's rows, belongs to "RM" alone, not to "rm" or "RM ".
+    void nearMissRolesGetNoDepartment_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("department");
+        QTest::newRow("RM") << "rm1"
+                            << "RM" << true;
+        QTest::newRow("rm") << "lower"
+                            << "User" << false;
+        QTest::newRow("RM and a blank") << "spaced"
+                                        << "User" << false;
+        QTest::newRow("no such department") << "ward9"
+                                            << "User" << false;
+    }
+
+    void nearMissRolesGetNoDepartment()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, role);
+        QFETCH(bool, department);
+        TestDb::exec("insert into login (u_cid, u_user, u_pass, u_fname, u_lname, u_pos, "
+                     "risk_user) values ('1100000000019', 'ward9', 'pw', 'ไม่มี', 'หน่วย', "
+                     "'พยาบาล', 'WARD9')");
+        // One report waits for RM.
+        TestDb::exec("insert into risk_report (serial, cid, write_date_thai, hn, effect, "
+                     "clinic_choice, risk_main_choice, risk_second_choice, risk_level, event, "
+                     "event_date, event_time, des_department, department, des_appove) values "
+                     "('01032026080000', '1100000000014', '', '000000001', 1, 'CLINIC', 1, 2, "
+                     "'C', 'ถึง RM', '2026-03-01', '08:00:00', 'RM', 'User', 'N')");
+
+        TfrmLogin* w = openLogin();
+        enter(w, user, user == u"rm1" ? QStringLiteral("Secret1") : QStringLiteral("pw"));
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(Session::role(), role);
+        QCOMPARE(frmMainfrom->panelText(4), "RISK [ " + role + " ]");
+        QCOMPARE(child<QToolButton>(frmMainfrom, "dxBarLargeButton4")->isEnabled(), department);
+
+        QPointer<TfrmWriteRisk> risk = new TfrmWriteRisk();
+        risk->show();
+        auto* inbox = child<TaskItem>(risk, "btnInbox");
+        QCOMPARE(inbox->isVisible(), department);
+        if (department)
+            QCOMPARE(inbox->caption(), QStringLiteral("รายงานถึงหน่วยงาน (1)"));
+        QCOMPARE(child<QLabel>(risk, "lblLevelRM")->text(), role);
+        delete risk;
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    // The password is compared by the server and never comes back; the ID is looked up through
+    // its index.
+    void theLoginStatementCarriesNoPassword()
+    {
+        TfrmLogin* w = openLogin();
+        enter(w, "it1", "pw-it");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(Session::role(), QString("IT"));
+        Query* query = frmDataModule->QueryUsername;
+        QCOMPARE(query->recordCount(), 1);
+        QVERIFY(!query->sql().contains("login.*"));
+        for (const QString& field : query->fieldNames())
+            QVERIFY2(!field.contains("pass", Qt::CaseInsensitive), qPrintable(field));
+
+        Query explain(frmDataModule->TavrikConnect, "explain " + query->sql());
+        explain.setParam("xuser", QString("it1"));
+        explain.setParam("xpassword", QString("pw-it"));
+        explain.execute();
+        QStringList keys;
+        for (int row = 0; row < explain.recordCount(); ++row) {
+            if (explain.value(row, "table").toString() == u"login")
+                keys << explain.value(row, "key").toString();
+        }
+        QCOMPARE(keys, QStringList { "login_user" });
     }
 
     // The server out of reach is the one thing to tell: not an unknown user as well.
@@ -389,6 +469,29 @@ private slots:
         QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(shown[0].text));
         QVERIFY(w->isVisible());
         QCOMPARE(w->lblVersion->text(), QString("BETA | 0.1"));
+    }
+
+    // A file that cannot be read as settings is told, naming the key, at the window's opening
+    // and at every press; the login never goes on with what the connection had before.
+    void faultyFileIsToldNotTakenAsDefaults()
+    {
+        const Settings s = testServer();
+        QVERIFY(config.write(QStringLiteral("[DBConfig]\r\nserver=%1\r\ndbtavrik=%2\r\n"
+                                            "username=%3\r\npassword=%4\r\nport=%5\r\n"
+                                            "port=70000\r\n")
+                                 .arg(s.server, s.database, s.user, EncryptText(s.password))
+                                 .arg(s.port)
+                                 .toUtf8()));
+        const QString fault = QStringLiteral("Cannot use the settings file \"%1\": \"port\" is "
+                                             "given twice (lines 6 and 7).")
+                                  .arg(QDir::toNativeSeparators(iniPath()));
+        TfrmLogin* w = openLogin();
+        QCOMPARE(dialogs->takeTexts(), QStringList { fault });
+        enter(w, "rm1", "Secret1");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { fault });
+        QVERIFY(w->isVisible());
+        verifyNobodyLoggedIn();
     }
 
     void settingsWindowWorksWhileTheLoginWaits()

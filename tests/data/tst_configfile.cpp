@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +72,7 @@ template <> char* toString(const Settings& s) { return describe(s); }
 
 Q_DECLARE_METATYPE(Settings)
 Q_DECLARE_METATYPE(MissingPassword)
+Q_DECLARE_METATYPE(QStringEncoder::Encoding)
 
 class TestConfigFile : public QObject {
     Q_OBJECT
@@ -87,8 +90,12 @@ private slots:
     void saveKeepsOtherKeys();
     void saveToMissingFile();
     void lineBreakIsRefused();
-    void textCheck_data();
-    void textCheck();
+    void faults_data();
+    void faults();
+    void utf16WithItsMark_data();
+    void utf16WithItsMark();
+    void utf8KeepsItsSignature_data();
+    void utf8KeepsItsSignature();
 
 private:
     QString filePath() const { return m_dir.filePath(QStringLiteral("DBConfig.ini")); }
@@ -190,9 +197,9 @@ void TestConfigFile::apply_data()
         << QByteArray("[DBConfig]\nport=03306\n") << keep << withPort(3306);
     QTest::newRow("port with sign")
         << QByteArray("[DBConfig]\nport=+3307\n") << keep << withPort(3307);
-    for (const char* bad : { "abc", "", "33.06", "33 06", "3306x", "0x10", "99999999999", "๓๓๐๖" })
-        QTest::addRow("port \"%s\" keeps the current port", bad) << QByteArray("[DBConfig]\nport=")
-                + bad + "\n" << keep << pre;
+    QTest::newRow("a key twice in another section")
+        << QByteArray("[Other]\nserver=x\nserver=y\n[DBConfig]\nport=3312\n") << keep
+        << withPort(3312);
 }
 
 void TestConfigFile::apply()
@@ -341,26 +348,180 @@ void TestConfigFile::lineBreakIsRefused()
     }
 }
 
-void TestConfigFile::textCheck_data()
+void TestConfigFile::faults_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("isText");
-    QTest::newRow("settings") << QByteArray("[DBConfig]\nserver=a\n") << true;
-    QTest::newRow("BOM and Thai") << QByteArray("\xEF\xBB\xBF[DBConfig]\nusername=ผู้ใช้\n") << true;
-    QTest::newRow("NUL byte") << QByteArray("[DBConfig]\nserver=a\0b\n", 22) << false;
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0D\0", 6) << false;
-    QTest::newRow("broken UTF-8") << QByteArray("[DBConfig]\nserver=\xE0\xB8\n") << false;
+    QTest::addColumn<QString>("detail");
+    // Whether the settings window's save (server, username, password, port) mends the file.
+    QTest::addColumn<bool>("mendedBySave");
+
+    auto utf16 = [](const QString& text, bool littleEndian) {
+        QStringEncoder encoder(littleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return QByteArray(encoder.encode(text));
+    };
+    const QString settings = QStringLiteral("[DBConfig]\r\nserver=db1\r\nport=3306\r\n");
+
+    const QString noMark = QStringLiteral("it is UTF-16 text without a byte-order mark (save it "
+                                          "as UTF-8, or as \"Unicode\" with the mark)");
+    QTest::newRow("UTF-16 without its mark") << utf16(settings, true) << noMark << false;
+    QTest::newRow("UTF-16 big-endian without its mark")
+        << utf16(settings, false) << noMark << false;
+    QTest::newRow("UTF-16 cut in half a character")
+        << QByteArray("\xFF\xFE") + utf16(settings, true).chopped(1)
+        << "it ends in half a UTF-16 character" << false;
+    QTest::newRow("binary garbage")
+        << QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x01\x00", 20)
+        << "line 1 is not UTF-8 text" << false;
+    QTest::newRow("NUL inside a value")
+        << QByteArray("[DBConfig]\nserver=db1\0evil\nport=3306\n", 37)
+        << "the value of \"server\" (line 2) holds a NUL character" << false;
+    QTest::newRow("NUL inside a value, UTF-16 with its mark")
+        << QByteArray("\xFF\xFE")
+            + utf16(QStringLiteral("[DBConfig]\r\nusername=sa%1x\r\n").arg(QChar(0)), true)
+        << "the value of \"username\" (line 2) holds a NUL character" << false;
+    QTest::newRow("bytes that are no UTF-8 in a value")
+        << QByteArray("[DBConfig]\nserver=db1\nusername=\xE0\xB8\n")
+        << "the value of \"username\" (line 3) is not UTF-8 text" << false;
+    QTest::newRow("control character in a value")
+        << QByteArray("[DBConfig]\r\ndbtavrik=tav\x01rik\r\n")
+        << "the value of \"dbtavrik\" (line 2) holds a control character (U+0001)" << false;
+    QTest::newRow("NUL in another section")
+        << QByteArray("[DBConfig]\nserver=db1\n[Other]\n\0\n", 32) << "line 4 holds a NUL character"
+        << false;
+    for (const char* port :
+        { "70000", "0", "-1", "65536", "99999999999", "abc", "", "33.06", "0x10", "๓๓๐๖" })
+        QTest::addRow("port \"%s\"", port)
+            << QByteArray("[DBConfig]\nserver=db1\nport=") + port + "\n"
+            << QStringLiteral("\"port\" is \"%1\", not a port number from 1 to 65535")
+                   .arg(QString::fromUtf8(port))
+            << true;
+    QTest::newRow("key given twice")
+        << QByteArray("[DBConfig]\nserver=db1\nport=3306\nserver=db2\n")
+        << "\"server\" is given twice (lines 2 and 4)" << true;
+    QTest::newRow("key given twice, in two spellings and sections")
+        << QByteArray("[DBConfig]\r\nPort=3306\r\n[Other]\r\nx=1\r\n[dbconfig]\r\nport=3307\r\n")
+        << "\"Port\" is given twice (lines 2 and 6)" << true;
+    QTest::newRow("a key the save does not write, twice")
+        << QByteArray("[DBConfig]\ndbtavrik=a\ndbtavrik=b\n")
+        << "\"dbtavrik\" is given twice (lines 2 and 3)" << false;
 }
 
-void TestConfigFile::textCheck()
+void TestConfigFile::faults()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, isText);
+    QFETCH(QString, detail);
+    QFETCH(bool, mendedBySave);
     writeAll(filePath(), bytes);
-    const ConfigFile file(filePath());
-    QVERIFY(file.existed());
-    QCOMPARE(file.isText(), isText);
-    QVERIFY(!ConfigFile(m_dir.filePath(QStringLiteral("none.ini"))).existed());
+    const QString message = QStringLiteral("Cannot use the settings file \"%1\": %2.")
+                                .arg(QDir::toNativeSeparators(filePath()), detail);
+
+    {
+        const ConfigFile file(filePath());
+        QVERIFY(file.existed());
+        QCOMPARE(file.fault(), message);
+    }
+
+    // Neither the login nor the start-up falls back to defaults: the fault is told, and the
+    // connection keeps what it had.
+    const auto mustRefuse = [&](auto&& step) {
+        Connection connection;
+        preset(connection);
+        try {
+            step(connection);
+            QFAIL("no error");
+        } catch (const ConfigError& error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(settingsOf(connection),
+            (Settings { "pre-server", "pre-db", "pre-user", "pre-pass", 3399 }));
+    };
+    mustRefuse([&](Connection& c) {
+        applyConfigToConnection(filePath(), c, MissingPassword::DecodeCurrent);
+    });
+    mustRefuse([&](Connection& c) { Read_INIFile(c, filePath()); });
+    QCOMPARE(readAll(filePath()), bytes);
+
+    // The settings window's save writes over a value at fault; what it cannot mend, and a
+    // file it could not read whole, stay as they are.
+    if (mendedBySave) {
+        saveConnectionSettings(filePath(), "db9", "u9", "pw9", "3309");
+        const ConfigFile file(filePath());
+        QCOMPARE(file.fault(), QString());
+        Connection connection;
+        applyConfigToConnection(file, connection, MissingPassword::DecodeCurrent);
+        QCOMPARE(connection.server(), QStringLiteral("db9"));
+        QCOMPARE(connection.port(), 3309);
+        QCOMPARE(connection.password(), QStringLiteral("pw9"));
+    } else {
+        try {
+            saveConnectionSettings(filePath(), "db9", "u9", "pw9", "3309");
+            QFAIL("no error");
+        } catch (const ConfigError& error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(readAll(filePath()), bytes);
+    }
+}
+
+void TestConfigFile::utf16WithItsMark_data()
+{
+    QTest::addColumn<QStringEncoder::Encoding>("encoding");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("little-endian, as Notepad saves \"Unicode\"")
+        << QStringEncoder::Utf16LE << QByteArray("\xFF\xFE");
+    QTest::newRow("big-endian") << QStringEncoder::Utf16BE << QByteArray("\xFE\xFF");
+}
+
+void TestConfigFile::utf16WithItsMark()
+{
+    QFETCH(QStringEncoder::Encoding, encoding);
+    QFETCH(QByteArray, mark);
+    const QString text = QStringLiteral("[DBConfig]\r\nserver=db1\r\ndbtavrik=tv\r\n"
+                                        "username=ผู้ใช้\r\npassword=%1\r\nport=3310\r\n")
+                             .arg(EncryptText(QStringLiteral("รหัส")));
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(text);
+    QVERIFY(bytes.startsWith(mark));
+    writeAll(filePath(), bytes);
+
+    Connection connection;
+    preset(connection);
+    applyConfigToConnection(filePath(), connection, MissingPassword::DecodeCurrent);
+    QCOMPARE(settingsOf(connection),
+        (Settings { "db1", "tv", QStringLiteral("ผู้ใช้"), QStringLiteral("รหัส"), 3310 }));
+
+    // Saved back in its own encoding, with its mark; Notepad opens it as it was.
+    saveConnectionSettings(filePath(), "db2", QStringLiteral("ผู้ใช้"), "pw2", "3311");
+    const QByteArray saved = readAll(filePath());
+    QVERIFY(saved.startsWith(mark));
+    QStringDecoder decoder(
+        encoding == QStringEncoder::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    const QString savedText = decoder.decode(saved.sliced(2));
+    QVERIFY(!decoder.hasError());
+    QVERIFY2(savedText.contains(QStringLiteral("username=ผู้ใช้")), qPrintable(savedText));
+    QVERIFY2(savedText.contains(QStringLiteral("server=db2")), qPrintable(savedText));
+    Connection again;
+    applyConfigToConnection(filePath(), again, MissingPassword::DecodeCurrent);
+    QCOMPARE(settingsOf(again),
+        (Settings { "db2", "tv", QStringLiteral("ผู้ใช้"), QStringLiteral("pw2"), 3311 }));
+}
+
+void TestConfigFile::utf8KeepsItsSignature_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("without") << QByteArray();
+    QTest::newRow("with") << QByteArray("\xEF\xBB\xBF");
+}
+
+void TestConfigFile::utf8KeepsItsSignature()
+{
+    QFETCH(QByteArray, signature);
+    writeAll(filePath(), signature + "[DBConfig]\r\nusername=ผู้ใช้\r\nport=3306\r\n");
+    saveConnectionSettings(filePath(), "db2", QStringLiteral("ผู้ใช้"), "pw", "3307");
+    const QByteArray saved = readAll(filePath());
+    QCOMPARE(saved.startsWith("\xEF\xBB\xBF"), !signature.isEmpty());
+    QVERIFY(saved.contains("username=ผู้ใช้"));
+    QCOMPARE(ConfigFile(filePath()).fault(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestConfigFile)

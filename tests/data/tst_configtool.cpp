@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +83,8 @@ private slots:
     void badInput();
     void fileProblems_data();
     void fileProblems();
+    void setMendsWhatItWrites();
+    void utf16WithItsMark();
 
 private:
     QString filePath() const { return m_dir.filePath(QStringLiteral("DBConfig.ini")); }
@@ -246,12 +249,27 @@ void TestConfigTool::fileProblems_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    const QByteArray nul("[DBConfig]\nserver=a\0b\n", 22);
+    // The faults TavrikDesk refuses a file for, told the same way.
     const QString garbled = m_dir.filePath(QStringLiteral("garbled.ini"));
-    QTest::newRow("show, not text")
-        << garbled << nul << QStringList { "show" } << QByteArray("is not a settings file");
-    QTest::newRow("set, not text") << garbled << nul << QStringList { "set", "--port", "1" }
-                                   << QByteArray("is not a settings file");
+    const QByteArray nul("[DBConfig]\nserver=a\0b\n", 22);
+    const QByteArray nulMessage = "Cannot use the settings file \"" + garbled.toUtf8()
+        + "\": the value of \"server\" (line 2) holds a NUL character.";
+    QTest::newRow("show, NUL") << garbled << nul << QStringList { "show" } << nulMessage;
+    QTest::newRow("set, NUL") << garbled << nul << QStringList { "set", "--port", "1" }
+                              << nulMessage;
+    const QByteArray utf16("[\0D\0B\0C\0o\0n\0f\0i\0g\0]\0\n\0", 22);
+    QTest::newRow("show, UTF-16 without its mark")
+        << garbled << utf16 << QStringList { "show" }
+        << QByteArray("it is UTF-16 text without a byte-order mark");
+    const QByteArray twice = "[DBConfig]\nusername=a\nport=3306\nUsername=b\n";
+    QTest::newRow("show, key twice") << garbled << twice << QStringList { "show" }
+                                     << QByteArray("\"username\" is given twice (lines 2 and 4)");
+    QTest::newRow("set, key twice, not mended")
+        << garbled << twice << QStringList { "set", "--port", "3307" }
+        << QByteArray("\"username\" is given twice (lines 2 and 4)");
+    QTest::newRow("show, port out of range")
+        << garbled << QByteArray("[DBConfig]\nport=70000\n") << QStringList { "show" }
+        << QByteArray("\"port\" is \"70000\", not a port number from 1 to 65535");
     QTest::newRow("show, missing") << m_dir.filePath(QStringLiteral("none.ini")) << QByteArray()
                                    << QStringList { "show" } << QByteArray("does not exist");
     const QString plainFile = m_dir.filePath(QStringLiteral("plainfile"));
@@ -279,6 +297,34 @@ void TestConfigTool::fileProblems()
         QCOMPARE(readAll(path), contents);
     else
         QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestConfigTool::setMendsWhatItWrites()
+{
+    writeAll(filePath(), "[DBConfig]\r\nusername=a\r\nport=0\r\nusername=b\r\n");
+    const Result result
+        = runTool({ "--file", filePath(), "set", "--port", "3307", "--user", "risk" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(runTool({ "--file", filePath(), "show" }).out,
+        lines({ "username=risk", "port=3307", "password=(not set)" }));
+}
+
+void TestConfigTool::utf16WithItsMark()
+{
+    // As Notepad saves "Unicode": little-endian with its mark, CRLF.
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    writeAll(
+        filePath(), encoder.encode(QStringLiteral("[DBConfig]\r\nserver=db1\r\nusername=ผู้ใช้\r\n")));
+    Result result = runTool({ "--file", filePath(), "show" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, lines({ "server=db1", "username=ผู้ใช้", "password=(not set)" }));
+
+    result = runTool({ "--file", filePath(), "set", "--port", "3310" });
+    QCOMPARE(result.code, 0);
+    QVERIFY(readAll(filePath()).startsWith("\xFF\xFE"));
+    QCOMPARE(runTool({ "--file", filePath(), "show" }).out,
+        lines({ "server=db1", "username=ผู้ใช้", "port=3310", "password=(not set)" }));
 }
 
 QTEST_GUILESS_MAIN(TestConfigTool)
