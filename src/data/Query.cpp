@@ -567,18 +567,16 @@ void Query::post()
         // The server counts changed rows only: a row that already holds every new value (the
         // same values written again, or the same change made meanwhile) is saved; a row that
         // holds something else was changed by someone else; no row at all is gone.
-        const Connection::Outcome now
-            = exec(QStringLiteral("select %1 as saved from %2")
-                       .arg(wanted.join(QStringLiteral(" and ")), table)
-                + where);
+        const Connection::Outcome now = exec(QStringLiteral("select %1 as saved from %2")
+                                                 .arg(wanted.join(QStringLiteral(" and ")), table)
+            + where);
         if (!now.result || now.result->rowCount() == 0)
             throw DbError(QStringLiteral("ไม่พบข้อมูลที่จะบันทึกแล้ว (%1 = %2): อาจถูกลบไปก่อน")
                               .arg(m_keyField, Values::text(keyValue)));
         if (!Values::toBool(now.result->value(0, 0))) {
             m_connection->noteUse();
             emit postConflict();
-            throw PostConflict(QStringLiteral(
-                "ข้อมูลนี้ถูกผู้อื่นแก้ไขไปก่อนแล้ว การแก้ไขของท่านจึงยังไม่ถูกบันทึก"));
+            throw PostConflict(QStringLiteral("ข้อมูลนี้ถูกผู้อื่นแก้ไขไปก่อนแล้ว การแก้ไขของท่านจึงยังไม่ถูกบันทึก"));
         }
     }
     m_connection->noteUse();

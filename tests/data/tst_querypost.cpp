@@ -197,22 +197,28 @@ private slots:
         QTest::addColumn<QString>("outcome"); // saved, conflict or gone
         QTest::addColumn<QString>("stored"); // risk_clinic|need_hn|detail of topic 5 after
         const QString topic5 = QStringLiteral("การติดเชื้อในกระแสเลือด  (GLOBAL)");
-        QTest::newRow("nobody else") << "" << "saved" << "Septic shock|0|" + topic5;
-        QTest::newRow("another column changed, kept")
-            << "set detail = 'ติดเชื้อในกระแสเลือด'"
-            << "saved"
-            << "Septic shock|0|ติดเชื้อในกระแสเลือด";
+        QTest::newRow("nobody else") << ""
+                                     << "saved"
+                                     << "Septic shock|0|" + topic5;
+        QTest::newRow("another column changed, kept") << "set detail = 'ติดเชื้อในกระแสเลือด'"
+                                                      << "saved"
+                                                      << "Septic shock|0|ติดเชื้อในกระแสเลือด";
         QTest::newRow("the same change made meanwhile")
             << "set risk_clinic = 'Septic shock', need_hn = false"
-            << "saved" << "Septic shock|0|" + topic5;
+            << "saved"
+            << "Septic shock|0|" + topic5;
         QTest::newRow("a changed column changed") << "set need_hn = false"
-                                                  << "conflict" << "Sepsis|0|" + topic5;
+                                                  << "conflict"
+                                                  << "Sepsis|0|" + topic5;
         QTest::newRow("another case only") << "set risk_clinic = 'SEPSIS'"
-                                           << "conflict" << "SEPSIS|1|" + topic5;
+                                           << "conflict"
+                                           << "SEPSIS|1|" + topic5;
         QTest::newRow("a trailing blank only") << "set risk_clinic = 'Sepsis '"
-                                               << "conflict" << "Sepsis |1|" + topic5;
+                                               << "conflict"
+                                               << "Sepsis |1|" + topic5;
         QTest::newRow("emptied") << "set risk_clinic = NULL"
-                                 << "conflict" << "NULL|1|" + topic5;
+                                 << "conflict"
+                                 << "NULL|1|" + topic5;
         QTest::newRow("row deleted") << "delete"
                                      << "gone"
                                      << "";
@@ -233,8 +239,8 @@ private slots:
         if (meanwhile == u"delete")
             TestDb::exec("delete from risk_second_choice where risk_second_choice_id = 5");
         else if (!meanwhile.isEmpty())
-            TestDb::exec("update risk_second_choice " + meanwhile
-                + " where risk_second_choice_id = 5");
+            TestDb::exec(
+                "update risk_second_choice " + meanwhile + " where risk_second_choice_id = 5");
 
         QSignalSpy conflicts(&q, &Query::postConflict);
         QString thrown = QStringLiteral("nothing");
@@ -284,9 +290,8 @@ private slots:
     {
         Query q(conn, topicJoinSql);
         q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
-        q.setPostCheck([&q] {
-            return q.asText("detail").trimmed().isEmpty() ? QString("ว่าง") : QString();
-        });
+        q.setPostCheck(
+            [&q] { return q.asText("detail").trimmed().isEmpty() ? QString("ว่าง") : QString(); });
         q.execute();
         q.setField("detail", QString("   "));
         try {
