@@ -1,6 +1,7 @@
 #include "FreqPage.h"
 
 #include "PageParts.h"
+#include "core/TopicBands.h"
 #include "data/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -20,9 +21,6 @@
 using namespace PageParts;
 
 namespace {
-
-// The matrix has four likelihood levels: a topic has at most four bands per department.
-constexpr int maxBands = 4;
 
 const char* const inFreqSql
     = "INSERT INTO risk_likelihood (freq_pattern, freq_min, freq_max, freq_level, freq_dep, "
@@ -45,13 +43,16 @@ FreqPage::FreqPage(QWidget* parent)
     setObjectName(QStringLiteral("FreqPage"));
 
     QDepartment = makeQuery("QDepartment", QStringLiteral("select * from risk_department"), this);
+    // Department codes compare exactly: the site's collation would take "er" or "ER " for "ER".
     QRiskTOPIC2 = makeQuery("QRiskTOPIC2",
         topicListSql(
-            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department")),
+            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department\n"
+                           "and risk_second_choice.risk_department = binary :xrisk_department")),
         this);
     RecFreq = makeQuery("RecFreq",
         QStringLiteral("select * from risk_likelihood where risk_second_choice = "
-                       ":xrisk_second_choice and freq_dep = :xfreq_dep"),
+                       ":xrisk_second_choice and freq_dep = :xfreq_dep and freq_dep = binary "
+                       ":xfreq_dep"),
         this);
     InFreq = makeQuery("InFreq", QString::fromUtf8(inFreqSql), this);
 
@@ -130,8 +131,10 @@ FreqPage::FreqPage(QWidget* parent)
     bottom->addStretch(1);
     layout->addLayout(bottom);
 
-    connect(QRiskTOPIC2, &Query::currentRowChanged, this, [this] { showCurrentTopic(); });
-    connect(QRiskTOPIC2, &Query::reset, this, [this] { showCurrentTopic(); });
+    // The box shows the department whose topics are listed, and the bands are those of the
+    // focused topic: a band is written where the page shows it.
+    handle(clcDepartment2, &LookupComboBox::valueChanged, this, &FreqPage::cxButton4Click);
+    handle(QRiskTOPIC2, &Query::currentRowChanged, this, &FreqPage::showCurrentTopic);
 
     handle(cxButton4, &QPushButton::clicked, this, &FreqPage::cxButton4Click);
     handle(cxGrid5, &DataGrid::cellClicked, this, &FreqPage::cxGridDBTableView4CellClick);
@@ -201,19 +204,22 @@ void FreqPage::pageShown()
 {
     QDepartment->close();
     QDepartment->execute();
+    // A department no longer listed is no longer shown: neither are its topics.
+    if (clcDepartment2->itemIndex() < 0 && !m_topicDepartment.isEmpty())
+        cxButton4Click();
 }
 
 void FreqPage::cxButton4Click()
 {
-    // Nothing chosen: nothing to load.
+    m_topicDepartment.clear();
+    QRiskTOPIC2->close();
+    // Nothing chosen: nothing listed.
     if (clcDepartment2->itemIndex() < 0)
         return;
     const QString department = clcDepartment2->value().toString();
-    m_topicDepartment.clear();
-    QRiskTOPIC2->close();
     QRiskTOPIC2->setParam(QStringLiteral("xrisk_department"), department);
-    QRiskTOPIC2->execute();
     m_topicDepartment = department;
+    QRiskTOPIC2->execute();
 }
 
 void FreqPage::bandReload()
@@ -235,7 +241,7 @@ void FreqPage::btnAddFreqClick()
         return;
     }
     bandReload();
-    if (RecFreq->recordCount() >= maxBands) {
+    if (RecFreq->recordCount() >= TopicBands::maxBands) {
         Dialogs::message(QStringLiteral("เต็มระยะควบคุมที่กำหนด !!"));
         return;
     }
@@ -257,18 +263,20 @@ void FreqPage::btnAddFreqClick()
         edtMin->setFocus();
         return;
     }
-    if (minimum > maximum) {
-        Dialogs::message(QStringLiteral("ค่า Min ต้องไม่มากกว่าค่า Max"));
-        edtMin->setFocus();
-        return;
-    }
+    const QList<TopicBands::Band> bands = TopicBands::read(RecFreq);
     // Two bands of one level make the matrix's statement give a topic two likelihoods.
-    for (int row = 0; row < RecFreq->recordCount(); ++row) {
-        if (RecFreq->value(row, QStringLiteral("freq_level")).toInt() == level) {
+    for (const TopicBands::Band& band : bands) {
+        if (band.level == level) {
             Dialogs::message(QStringLiteral("ระดับ %1 มีช่วงความถี่ของหัวข้อนี้แล้ว").arg(level));
             cbScore->setFocus();
             return;
         }
+    }
+    if (const QString refused = TopicBands::refusal({ level, minimum, maximum }, bands);
+        !refused.isEmpty()) {
+        Dialogs::message(refused);
+        edtMin->setFocus();
+        return;
     }
 
     InFreq->close();
@@ -293,4 +301,8 @@ void FreqPage::showCurrentTopic()
 {
     const bool hasRow = QRiskTOPIC2->isOpen() && QRiskTOPIC2->currentRow() >= 0;
     DBEdit1->setText(hasRow ? QRiskTOPIC2->asText(QStringLiteral("detail")) : QString());
+    if (hasRow)
+        bandReload();
+    else
+        RecFreq->close();
 }

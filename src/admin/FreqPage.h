@@ -29,14 +29,15 @@ private:
     QWidget* buildAddGroup();
     // The bands of the focused topic in the department the topic list was read for.
     void bandReload();
+    // The focused topic's name and bands, or none.
     void showCurrentTopic();
 
     Query* QDepartment;
     Query* QRiskTOPIC2;
     Query* RecFreq;
     Query* InFreq;
-    // The department whose topics the list shows: bands are read and written for it, whatever
-    // the department box shows by now.
+    // The department whose topics the list shows (the one the department box shows): bands are
+    // read and written for it.
     QString m_topicDepartment;
 
     QWidget* Panel5;

@@ -73,6 +73,10 @@ GlobalRiskPage::GlobalRiskPage(QWidget* parent)
 
 void GlobalRiskPage::pageShown()
 {
+    // A change left waiting in the edit group is written before the list is read again; when
+    // it cannot be, the list stays as it is, with the change in the boxes.
+    if (!scGroupBox11->save())
+        return;
     QRiskTOPIC->close();
     QRiskTOPIC->execute();
     QRisk_main_choice->close();
@@ -83,6 +87,9 @@ void GlobalRiskPage::pageShown()
 
 void GlobalRiskPage::cxButton1Click()
 {
+    // The list is read again after the add: a change waiting in the edit group goes first.
+    if (!scGroupBox11->save())
+        return;
     if (!scGroupBox2->add(TopicPost, QStringLiteral("GLOBAL"), QStringLiteral("  (GLOBAL)")))
         return;
     const QVariant newTopic = scGroupBox2->addedId();

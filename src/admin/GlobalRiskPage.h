@@ -15,7 +15,8 @@ class GlobalRiskPage : public QWidget {
 public:
     explicit GlobalRiskPage(QWidget* parent);
 
-    // Reads the list and the programme and effect lists again (each time the task item is used).
+    // Reads the list and the programme and effect lists again (each time the task item is used),
+    // once a change waiting in the edit group is written.
     void pageShown();
 
     void cxButton1Click();

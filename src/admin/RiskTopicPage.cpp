@@ -12,6 +12,8 @@ using namespace PageParts;
 namespace {
 
 // Global topics are stored with public_topic false, so they count as private under "GLOBAL".
+// Codes are told apart exactly, as the list of one code's topics selects them: topics stored
+// under "rm" or "RM " are not RM's, and are counted (and named) on rows of their own.
 const char* const countsSql
     = "select risk_department,risk_department.detail,\n"
       "COUNT(case when public_topic = false then 1  end) as PrivateTopic,\n"
@@ -19,7 +21,8 @@ const char* const countsSql
       " \n"
       "from risk_second_choice\n"
       "LEFT JOIN risk_department on risk_department.dep_code = risk_second_choice.risk_department\n"
-      "group by risk_department";
+      "and risk_department.dep_code = binary risk_second_choice.risk_department\n"
+      "group by binary risk_second_choice.risk_department";
 
 } // namespace
 
@@ -31,7 +34,8 @@ RiskTopicPage::RiskTopicPage(QWidget* parent)
     QTopic = makeQuery("QTopic", QString::fromUtf8(countsSql), this);
     QTopicDetail = makeQuery("QTopicDetail",
         topicListSql(
-            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department")),
+            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department\n"
+                           "and risk_second_choice.risk_department = binary :xrisk_department")),
         this);
 
     cxGrid4 = new DataGrid(this);

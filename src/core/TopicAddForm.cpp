@@ -63,16 +63,19 @@ bool TopicAddForm::check()
         const char* message;
         QWidget* input;
     };
+    const QString text = ui.text->text();
     const Check checks[] = {
-        // Taken as typed: blanks count, every Thai vowel and tone mark counts.
-        { ui.text->text().size() < 5, "กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน", ui.text },
+        // Five characters as typed (every Thai vowel and tone mark counts), and something that
+        // shows: blanks alone are no topic.
+        { text.size() < 5 || Topics::isBlank(text), nullptr, ui.text },
         { !hasKey(ui.programme), "เลือกโปรแกรมความเสี่ยง", ui.programme },
         { Topics::chosenType(ui.type).isEmpty(), "เลือกประเภท CLINIC", ui.type },
         { !hasKey(ui.effect), "เลือกผลกระทบ", ui.effect },
     };
     for (const Check& c : checks) {
         if (c.failed) {
-            Dialogs::message(QString::fromUtf8(c.message));
+            Dialogs::message(
+                c.message ? QString::fromUtf8(c.message) : Topics::missingTextMessage());
             c.input->setFocus();
             return false;
         }

@@ -20,7 +20,6 @@ const QString keyField = QStringLiteral("risk_second_choice_id");
 
 TopicEditGroup::TopicEditGroup(const TopicFormsSetup& setup, QWidget* parent)
     : QGroupBox(setup.titles.value(1), parent)
-    , m_typeUpdate(setup.typeUpdate)
     , m_checkText(setup.checkText)
 {
     setObjectName(setup.names.value(2));
@@ -63,7 +62,7 @@ void TopicEditGroup::bindEdits()
             // The prompt line is no type: show the row's own again.
             ui.type->setCurrentIndex(-1);
             showTopicType();
-        } else if (!m_typeUpdate) {
+        } else {
             edit(QStringLiteral("clinic"), ui.type->itemText(index));
         }
     });
@@ -90,12 +89,21 @@ void TopicEditGroup::bindEdits()
 
 void TopicEditGroup::setTopics(Query* topics)
 {
-    if (m_topics)
+    if (m_topics) {
         disconnect(m_topics, nullptr, this, nullptr);
+        m_topics->setPostCheck({});
+    }
     m_topics = topics;
     topics->setUpdateTable(QStringLiteral("risk_second_choice"), keyField);
+    // Moving off an edited row posts it: the same check as the save button.
+    topics->setPostCheck(
+        [group = QPointer<TopicEditGroup>(this)] { return group ? group->refusal() : QString(); });
     handle(topics, &Query::currentRowChanged, this, &TopicEditGroup::showCurrentRow);
     handle(topics, &Query::reset, this, &TopicEditGroup::showCurrentRow);
+    // Queued: the post that met the conflict is still unwinding, and its error is shown first.
+    connect(
+        topics, &Query::postConflict, this, [this] { guarded([this] { readAgain(); }); },
+        Qt::QueuedConnection);
     showCurrentRow();
 }
 
@@ -147,29 +155,37 @@ void TopicEditGroup::edit(const QString& field, const QVariant& value)
     m_topics->setField(field, value);
 }
 
-void TopicEditGroup::save()
+bool TopicEditGroup::hasPendingEdit() const { return hasRow() && m_topics->isEditing(); }
+
+QString TopicEditGroup::refusal() const
 {
     if (!hasRow())
+        return {};
+    const QString text = m_topics->asText(QStringLiteral("detail"));
+    // The same rule as for a new topic: a topic's text is not emptied by an edit.
+    if (Topics::isBlank(text) || (m_checkText && text.size() < 5))
+        return Topics::missingTextMessage();
+    return {};
+}
+
+bool TopicEditGroup::save()
+{
+    if (!hasPendingEdit())
+        return true;
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        Dialogs::message(refused);
+        ui.text->setFocus();
+        return false;
+    }
+    m_topics->post();
+    ListRows::refreshKeepingRow(m_topics, keyField);
+    return true;
+}
+
+void TopicEditGroup::readAgain()
+{
+    if (!m_topics || !m_topics->isOpen())
         return;
-    // Taken before the list is read again, which shows the stored type.
-    const QString chosenType = Topics::chosenType(ui.type);
-    const QVariant topic = m_topics->field(keyField);
-    if (m_topics->isEditing()) {
-        // The same rule as for a new topic: a topic's text is not emptied by an edit.
-        if (m_checkText && m_topics->asText(QStringLiteral("detail")).size() < 5) {
-            Dialogs::message(QStringLiteral("กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน"));
-            ui.text->setFocus();
-            return;
-        }
-        m_topics->post();
-        ListRows::refreshKeepingRow(m_topics, keyField);
-    }
-    if (m_typeUpdate && !chosenType.isEmpty()
-        && m_topics->asText(QStringLiteral("clinic")) != chosenType) {
-        m_typeUpdate->close();
-        m_typeUpdate->setParam(QStringLiteral("xclinic"), chosenType);
-        m_typeUpdate->setParam(QStringLiteral("xrisk_second_choice_id"), Values::toInt(topic));
-        m_typeUpdate->execute();
-        ListRows::refreshKeepingRow(m_topics, keyField);
-    }
+    m_topics->cancelEdit();
+    ListRows::refreshKeepingRow(m_topics, keyField);
 }

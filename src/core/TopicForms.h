@@ -25,11 +25,8 @@ struct TopicFormsSetup {
     bool publicTopics = false;
     // "ไม่เปลี่ยนค่า" (cbNotChange): every input kept after an add, for a similar topic.
     bool keepInputsBox = false;
-    // The statement that writes an edited topic's changed type on its own, after the row
-    // (parameters xclinic and xrisk_second_choice_id): the type box then follows the row but is
-    // not part of it. Without one the type is a field of the row like the others.
-    Query* typeUpdate = nullptr;
-    // An edited topic's text keeps at least five characters, as a new topic's.
+    // An edited topic's text keeps at least five characters, as a new topic's. (It never
+    // becomes blank on any page.)
     bool checkText = false;
 };
 

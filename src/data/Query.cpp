@@ -523,13 +523,32 @@ void Query::post()
         m_editing = false;
         return;
     }
+    if (m_postCheck) {
+        const QString refused = m_postCheck();
+        if (!refused.isEmpty())
+            throw DbError(refused);
+    }
     const QVariant keyValue = cell(m_current, key);
     const Busy busy;
     m_connection->ensureAlive();
+    // Texts compare byte for byte: the site's collation takes "abc" for "ABC " and would let a
+    // change made meanwhile pass for the value the edit started from. NULL-safe throughout.
+    auto same = [this](int column, const QVariant& value) {
+        const QString name = quoted(m_fieldBaseNames.at(column));
+        const QString literal = m_connection->literal(value);
+        if (value.typeId() == QMetaType::QString)
+            return QStringLiteral("binary %1 <=> binary %2").arg(name, literal);
+        return QStringLiteral("%1 <=> %2").arg(name, literal);
+    };
     QStringList sets;
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+    QStringList started; // each changed column still holds what the edit started from
+    QStringList wanted; // each changed column holds what the edit writes
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
         sets << quoted(m_fieldBaseNames.at(it.key())) + QStringLiteral(" = ")
                 + m_connection->literal(it.value());
+        started << same(it.key(), cell(m_current, it.key()));
+        wanted << same(it.key(), it.value());
+    }
     const QString table = quoted(m_updateTable);
     const QString where
         = QStringLiteral(" where %1 = %2").arg(quoted(m_keyField), m_connection->literal(keyValue));
@@ -542,14 +561,23 @@ void Query::post()
         }
     };
     const Connection::Outcome update
-        = exec(QStringLiteral("update %1 set %2").arg(table, sets.join(u", ")) + where);
+        = exec(QStringLiteral("update %1 set %2").arg(table, sets.join(u", ")) + where
+            + QStringLiteral(" and ") + started.join(QStringLiteral(" and ")));
     if (update.rowsAffected == 0) {
-        // The server counts changed rows only: tell "same values" from "row gone".
-        const Connection::Outcome exists
-            = exec(QStringLiteral("select 1 from %1").arg(table) + where);
-        if (!exists.result || exists.result->rowCount() == 0)
-            throw DbError(QStringLiteral("The row to save no longer exists (%1 = %2)")
+        // The server counts changed rows only: a row that already holds every new value (the
+        // same values written again, or the same change made meanwhile) is saved; a row that
+        // holds something else was changed by someone else; no row at all is gone.
+        const Connection::Outcome now = exec(QStringLiteral("select %1 as saved from %2")
+                                                 .arg(wanted.join(QStringLiteral(" and ")), table)
+            + where);
+        if (!now.result || now.result->rowCount() == 0)
+            throw DbError(QStringLiteral("ไม่พบข้อมูลที่จะบันทึกแล้ว (%1 = %2): อาจถูกลบไปก่อน")
                               .arg(m_keyField, Values::text(keyValue)));
+        if (!Values::toBool(now.result->value(0, 0))) {
+            m_connection->noteUse();
+            emit postConflict();
+            throw PostConflict(QStringLiteral("ข้อมูลนี้ถูกผู้อื่นแก้ไขไปก่อนแล้ว การแก้ไขของท่านจึงยังไม่ถูกบันทึก"));
+        }
     }
     m_connection->noteUse();
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)

@@ -12,8 +12,16 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+// A post refused because someone else changed the row since it was read: a column the edit
+// changes no longer holds the value the edit started from. Nothing was written; the edit stays.
+class PostConflict : public DbError {
+public:
+    using DbError::DbError;
+};
 
 // A named statement with named parameters (":xname", a name may repeat) that fetches its whole
 // result into memory. It is also the table model that grids and lookup boxes show, and it keeps
@@ -95,11 +103,16 @@ public:
     QVariant value(int row, const QString& name) const;
 
     // Editing the current row and writing it back to its table by key. Only columns of the
-    // update table can be set; post() writes the changed ones under their own names and fails
-    // (the row staying in editing) when the key matches no row.
+    // update table can be set; post() writes the changed ones under their own names, and only
+    // while each of them still holds the value the edit started from: a row changed meanwhile
+    // by someone else throws PostConflict (after postConflict()), a key that matches no row
+    // throws DbError. Either way nothing is written and the row stays in editing.
     void setUpdateTable(const QString& table, const QString& keyField);
     void setField(const QString& name, const QVariant& value);
     bool isEditing() const { return m_editing; }
+    // Run by post() before anything is sent, however the post comes (a save button, or moving
+    // off the edited row): a text it returns refuses the post with that text (DbError).
+    void setPostCheck(std::function<QString()> check) { m_postCheck = std::move(check); }
     void post();
     void cancelEdit();
 
@@ -119,6 +132,8 @@ signals:
     void reset();
     // A field of the current row changed through setField().
     void fieldChanged(const QString& name);
+    // post() found the row changed by someone else; PostConflict follows.
+    void postConflict();
 
 private:
     // sent: set once the statement itself has gone to the server (after its preparation).
@@ -175,4 +190,5 @@ private:
     QString m_keyField;
     bool m_editing = false;
     QHash<int, QVariant> m_edits; // column -> new value of the current row
+    std::function<QString()> m_postCheck;
 };

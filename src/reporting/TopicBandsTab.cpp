@@ -1,6 +1,8 @@
 #include "TopicBandsTab.h"
 
 #include "core/Globals.h"
+#include "core/ListRows.h"
+#include "core/TopicBands.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/Values.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,13 +50,19 @@ TopicBandsTab::TopicBandsTab(const RiskLookups& lookups, QWidget* parent)
     auto makeQuery = [this](const char* name, const char* sql) {
         return windowQuery(name, QString::fromUtf8(sql), this);
     };
+    // Department codes compare exactly: the site's collation would take "er" or "ER " for "ER".
     QQRisk_second_choice_by_Depart = makeQuery("QQRisk_second_choice_by_Depart",
-        "select * from risk_second_choice where risk_department = :xrisk_department");
+        "select * from risk_second_choice where risk_department = :xrisk_department and "
+        "risk_department = binary :xrisk_department");
+    // The department's own bands of the topic: those its matrix uses, and the only ones it may
+    // delete or check a new band against.
     QMatrixChoice = makeQuery("QMatrixChoice",
         "select * from risk_likelihood\n"
         "left join risk_second_choice on risk_likelihood.risk_second_choice = "
         "risk_second_choice.risk_second_choice_id\n"
-        "where risk_likelihood.risk_second_choice = :xrisk_second_choice");
+        "where risk_likelihood.risk_second_choice = :xrisk_second_choice\n"
+        "and risk_likelihood.freq_dep = :xfreq_dep and risk_likelihood.freq_dep = binary "
+        ":xfreq_dep");
     QRecheckMattrix = makeQuery("QRecheckMattrix",
         "select * from risk_likelihood where risk_second_choice = :xrisk_second_choice and "
         "freq_level = :xfreq_level");
@@ -84,6 +93,12 @@ TopicBandsTab::TopicBandsTab(const RiskLookups& lookups, QWidget* parent)
     layout->addWidget(buildBandGroup());
 
     handle(cxGrid4, &DataGrid::cellClicked, this, &TopicBandsTab::cxGridDBTableView2CellClick);
+    // The focused topic is the chosen one, however it became focused (the first after a load,
+    // the keyboard): a row that looks chosen is the one a band is added to.
+    handleWith(QQRisk_second_choice_by_Depart, &Query::currentRowChanged, this, [this](int) {
+        if (!m_loading)
+            chooseCurrentTopic();
+    });
     handle(
         btnAddMattrixLevel, &QPushButton::clicked, this, &TopicBandsTab::btnAddMattrixLevelClick);
     handle(cxButton1, &QPushButton::clicked, this, &TopicBandsTab::cxButton1Click);
@@ -192,20 +207,38 @@ QWidget* TopicBandsTab::buildBandGroup()
 
 void TopicBandsTab::load()
 {
-    QQRisk_second_choice_by_Depart->close();
-    QQRisk_second_choice_by_Depart->setParam(QStringLiteral("xrisk_department"), Session::role());
-    QQRisk_second_choice_by_Depart->execute();
+    // The topic chosen before stays chosen while it is listed; otherwise the first one is.
+    {
+        const QScopedValueRollback<bool> quiet(m_loading, true);
+        QQRisk_second_choice_by_Depart->close();
+        QQRisk_second_choice_by_Depart->setParam(
+            QStringLiteral("xrisk_department"), Session::role());
+        QQRisk_second_choice_by_Depart->execute();
+        ListRows::selectKey(
+            QQRisk_second_choice_by_Depart, QStringLiteral("risk_second_choice_id"), m_topic);
+    }
+    chooseCurrentTopic();
 }
 
-void TopicBandsTab::cxGridDBTableView2CellClick()
+void TopicBandsTab::cxGridDBTableView2CellClick() { chooseCurrentTopic(); }
+
+void TopicBandsTab::chooseCurrentTopic()
 {
     Query* topics = QQRisk_second_choice_by_Depart;
-    QMatrixChoice->close();
-    QMatrixChoice->setParam(QStringLiteral("xrisk_second_choice"),
-        topics->asText(QStringLiteral("risk_second_choice_id")));
-    QMatrixChoice->execute();
+    if (!topics->isOpen() || topics->currentRow() < 0) {
+        m_topic = QVariant();
+        edRisk_second_choice->clear();
+        edRisk_second_choice_id->clear();
+        QMatrixChoice->close();
+        return;
+    }
+    m_topic = topics->field(QStringLiteral("risk_second_choice_id"));
     edRisk_second_choice->setText(topics->asText(QStringLiteral("detail")));
-    edRisk_second_choice_id->setText(topics->asText(QStringLiteral("risk_second_choice_id")));
+    edRisk_second_choice_id->setText(Values::text(m_topic));
+    QMatrixChoice->close();
+    QMatrixChoice->setParam(QStringLiteral("xrisk_second_choice"), Values::text(m_topic));
+    QMatrixChoice->setParam(QStringLiteral("xfreq_dep"), Session::role());
+    QMatrixChoice->execute();
 }
 
 std::optional<int> TopicBandsTab::wholeNumber(const QString& text, const QString& boxName)
@@ -237,21 +270,18 @@ bool TopicBandsTab::bandStored(int topic, int level, int min, int max)
 
 void TopicBandsTab::btnAddMattrixLevelClick()
 {
-    // The topic box is filled only by a click in the topic list: empty means none was chosen.
-    bool topicOk = false;
-    const int topic = edRisk_second_choice_id->text().trimmed().toInt(&topicOk);
-    if (!topicOk) {
-        Dialogs::error(QStringLiteral("'%1' is not a valid integer value")
-                           .arg(edRisk_second_choice_id->text()));
+    if (!m_topic.isValid()) {
+        Dialogs::message(QStringLiteral("กรุณาเลือกหัวข้อความเสี่ยงก่อนเพิ่มระดับ"));
         return;
     }
+    const int topic = Values::toInt(m_topic);
     const QString levelText = cbMattrixLevel->currentText();
     const std::optional<int> level = wholeNumber(levelText, QStringLiteral("Mattrix Level"));
     if (!level)
         return;
 
     // A press whose outcome stayed unknown may have stored this very band: it was added then, and
-    // the level check below must not take it for someone else's.
+    // the checks below must not take it for another band.
     const std::optional<int> typedMin = parseWhole(edtMattrixMin->text());
     const std::optional<int> typedMax = parseWhole(edtMattrixMax->text());
     if (typedMin && typedMax && m_add.foundDoneEarlier([&] {
@@ -261,36 +291,36 @@ void TopicBandsTab::btnAddMattrixLevelClick()
         return;
     }
 
-    QRecheckMattrix->close();
-    QRecheckMattrix->setParam(QStringLiteral("xrisk_second_choice"), topic);
-    QRecheckMattrix->setParam(QStringLiteral("xfreq_level"), *level);
-    QRecheckMattrix->execute();
-
-    if (QRecheckMattrix->recordCount() > 0) {
-        Dialogs::message(QStringLiteral("มี Mattrix ระดับ ") + levelText + QStringLiteral(" อยู่แล้ว"));
-        refreshBands();
-        return;
+    // Checked against the department's bands as stored now.
+    refreshBands();
+    const QList<TopicBands::Band> bands = TopicBands::read(QMatrixChoice);
+    for (const TopicBands::Band& band : bands) {
+        if (band.level == *level) {
+            Dialogs::message(
+                QStringLiteral("มี Mattrix ระดับ ") + levelText + QStringLiteral(" อยู่แล้ว"));
+            return;
+        }
     }
     // A 4 x 4 matrix: the fifth band is refused.
-    if (QMatrixChoice->recordCount() >= 4) {
+    if (bands.size() >= TopicBands::maxBands) {
         Dialogs::message(QStringLiteral("ไม่สามารถเพิ่มข้อมูลได้เนื่องจากข้อมูลเต็มจำนวนที่กำหนด"));
-        refreshBands();
+        return;
+    }
+    if (const QString refused = TopicBands::levelRefusal(*level); !refused.isEmpty()) {
+        Dialogs::message(refused);
+        cbMattrixLevel->setFocus();
         return;
     }
     const std::optional<int> min = wholeNumber(edtMattrixMin->text(), QStringLiteral("Min"));
-    if (!min) {
-        refreshBands();
+    if (!min)
         return;
-    }
     const std::optional<int> max = wholeNumber(edtMattrixMax->text(), QStringLiteral("Max"));
-    if (!max) {
-        refreshBands();
+    if (!max)
         return;
-    }
-    // A band from 5 to 2 holds no count at all.
-    if (*min > *max) {
-        Dialogs::message(QStringLiteral("ค่า Min ต้องไม่มากกว่าค่า Max"));
-        refreshBands();
+    if (const QString refused = TopicBands::refusal({ *level, *min, *max }, bands);
+        !refused.isEmpty()) {
+        Dialogs::message(refused);
+        edtMattrixMin->setFocus();
         return;
     }
 

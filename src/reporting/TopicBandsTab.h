@@ -3,6 +3,7 @@
 #include "RiskLookups.h"
 #include "data/WriteOnce.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <optional>
@@ -21,7 +22,8 @@ class TopicBandsTab : public QWidget {
 public:
     TopicBandsTab(const RiskLookups& lookups, QWidget* parent);
 
-    // Loads the department's topic list (when the tab is chosen).
+    // Loads the department's topic list (when the tab is chosen). The topic chosen before stays
+    // chosen while it is listed; otherwise the first topic is chosen.
     void load();
 
     void cxGridDBTableView2CellClick();
@@ -35,6 +37,9 @@ signals:
 private:
     QWidget* buildAddGroup();
     QWidget* buildBandGroup();
+    // The focused topic becomes the chosen one: its name and key in the boxes, its bands listed.
+    // No topic focused: none chosen, no bands.
+    void chooseCurrentTopic();
     void refreshBands();
     // The whole number in a box, or a message naming the box and nothing.
     static std::optional<int> wholeNumber(const QString& text, const QString& boxName);
@@ -50,6 +55,9 @@ private:
     Query* QDeleteMattrix;
     // A band whose reply was lost is looked up before the user is told, or at the next press.
     WriteOnce m_add;
+    // The chosen topic's key; invalid while none is chosen.
+    QVariant m_topic;
+    bool m_loading = false;
 
     DataGrid* cxGrid4;
     QComboBox* cbMattrixLevel;

@@ -22,9 +22,6 @@
 
 namespace {
 
-const char* const postClinicSql = "UPDATE risk_second_choice set clinic = :xclinic where "
-                                  "risk_second_choice_id = :xrisk_second_choice_id";
-
 // Global topics are stored as "GLOBAL"; the comparison with 'Global' ignores case.
 const char* const overviewSql
     = "SELECT DISTINCT(risk_second_choice.risk_second_choice_id),risk_second_choice.detail,"
@@ -72,12 +69,14 @@ TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("AddTopicPage"));
 
+    // The department's own topics, its code compared exactly: the site's collation would take
+    // "er" or "ER " for "ER".
     QRiskTOPIC = windowQuery("QRiskTOPIC",
         Topics::listSql(
-            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department")),
+            QStringLiteral("WHERE risk_second_choice.risk_department = :xrisk_department\n"
+                           "and risk_second_choice.risk_department = binary :xrisk_department")),
         this);
     TopicPost = windowQuery("TopicPost", Topics::insertSql(), this);
-    QPostClinic = windowQuery("QPostClinic", QString::fromUtf8(postClinicSql), this);
     QRiskGlobal = windowQuery("QRiskGlobal", QString::fromUtf8(overviewSql), this);
 
     auto* layout = new QVBoxLayout(this);
@@ -100,6 +99,7 @@ TopicPage::TopicPage(const RiskLookups& lookups, QWidget* parent)
     scPageControl1->addTab(scTabSheet2, QStringLiteral(":: [ หัวข้อความเสี่ยงภาพรวม ] ::"));
     scPageControl1->addTab(scTabSheet3, QStringLiteral(":: [ Maxttrix ] ::"));
     scPageControl1->setCurrentWidget(scTabSheet1);
+    m_shownTab = scTabSheet1;
     layout->addWidget(scPageControl1, 1);
 
     handle(scPageControl1, &QTabWidget::currentChanged, this, &TopicPage::scPageControl1Change);
@@ -153,7 +153,6 @@ QWidget* TopicPage::buildTopicTab()
             .effect = m_lookups.effect,
             .publicTopics = true,
             .keepInputsBox = true,
-            .typeUpdate = QPostClinic,
         },
         layout);
     return tab;
@@ -218,6 +217,18 @@ bool TopicPage::checkAccessAddTopic()
 void TopicPage::scPageControl1Change()
 {
     QWidget* tab = scPageControl1->currentWidget();
+    QWidget* left = m_shownTab;
+    m_shownTab = tab;
+    // The other tabs show the department's topics as stored: a change waiting in the edit group
+    // is written first. When it cannot be, the topics stay in front with the change in the boxes.
+    if (left == scTabSheet1 && tab != scTabSheet1 && scGroupBox11->hasPendingEdit()) {
+        bool saved = false;
+        guarded([&] { saved = scGroupBox11->save(); });
+        if (!saved) {
+            scPageControl1->setCurrentWidget(scTabSheet1);
+            return;
+        }
+    }
     if (tab == scTabSheet2) {
         QRiskGlobal->close();
         QRiskGlobal->setParam(QStringLiteral("xrisk_department"), Session::role());
@@ -229,6 +240,9 @@ void TopicPage::scPageControl1Change()
 
 void TopicPage::btnAddTopicClick()
 {
+    // The list is read again after the add: a change waiting in the edit group goes first.
+    if (!scGroupBox11->save())
+        return;
     if (!scGroupBox10->add(TopicPost, Session::role()))
         return;
     const QVariant newTopic = scGroupBox10->addedId();

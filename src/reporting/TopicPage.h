@@ -51,6 +51,7 @@ private:
 
     Query* QRiskTOPIC;
     Query* TopicPost;
-    Query* QPostClinic;
     Query* QRiskGlobal;
+    // The tab in front before the last change of tab.
+    QWidget* m_shownTab = nullptr;
 };

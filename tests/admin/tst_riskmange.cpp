@@ -320,8 +320,9 @@ private slots:
         QTest::newRow("four characters") << "น้ำท" << programme << 1 << effect << m1;
         QTest::newRow("nothing at all") << ""
                                         << "" << -1 << "" << m1;
-        QTest::newRow("five blanks pass the first check") << "     "
-                                                          << "" << -1 << "" << m2;
+        QTest::newRow("five blanks are no topic") << "     " << programme << 1 << effect << m1;
+        QTest::newRow("no-break and wide blanks are no topic")
+            << "\u00A0\u00A0\u3000\u3000\u00A0" << programme << 1 << effect << m1;
         QTest::newRow("no programme") << topic << "" << 1 << effect << m2;
         QTest::newRow("no type") << topic << programme << -1 << effect << m3;
         QTest::newRow("the prompt line is no type") << topic << programme << 0 << effect << m3;
@@ -440,23 +441,32 @@ private slots:
 
     void topicCountsPerDepartment()
     {
+        // Stored under a code that only the collation takes for IPD1's: not IPD1's topic.
+        TestDb::exec(QStringLiteral(
+            "insert into risk_second_choice (detail, risk_main_choice, risk_effect_id, clinic, "
+            "risk_department, public_topic) values ('เตียงชำรุด', 3, 3, 'NON CLINIC', 'ipd1', "
+            "true)"));
         openAsRiskManager();
         click("W7TaskItem3");
         auto* counts = w<DataGrid>("cxGrid4");
         QMap<QString, QString> got;
         for (int r = 0; r < counts->rowCount(); ++r)
             got.insert(counts->cellText(r, "cxGridDBTableView2risk_department"),
-                counts->cellText(r, "cxGridDBTableView2PrivateTopic") + u'/'
+                counts->cellText(r, "cxGridDBTableView2detail") + u'|'
+                    + counts->cellText(r, "cxGridDBTableView2PrivateTopic") + u'/'
                     + counts->cellText(r, "cxGridDBTableView2PublicTopic"));
         // Global topics are stored as not public: they count under "Pri".
-        const QMap<QString, QString> expected { { "ER", "1/1" }, { "IPD1", "1/1" },
-            { "OPD", "1/0" }, { "GLOBAL", "3/0" } };
+        const QMap<QString, QString> expected { { "ER", "ห้องฉุกเฉิน|1/1" },
+            { "IPD1", "หอผู้ป่วยใน 1|1/1" }, { "ipd1", "|0/1" }, { "OPD", "ผู้ป่วยนอก|1/0" },
+            { "GLOBAL", "|3/0" } };
         QCOMPARE(got, expected);
 
         clickRow(counts, "cxGridDBTableView2risk_department", QStringLiteral("IPD1"));
         auto* topics = w<DataGrid>("cxGrid3");
         QCOMPARE(column(topics, "cxGridDBColumn4"),
             (QStringList { "อุปกรณ์การแพทย์ชำรุด", "สายน้ำเกลือหลุดในหอผู้ป่วย" }));
+        clickRow(counts, "cxGridDBTableView2risk_department", QStringLiteral("ipd1"));
+        QCOMPARE(column(topics, "cxGridDBColumn4"), QStringList { "เตียงชำรุด" });
         clickRow(counts, "cxGridDBTableView2risk_department", QStringLiteral("GLOBAL"));
         QCOMPARE(topics->rowCount(), 3);
     }
@@ -471,6 +481,7 @@ private slots:
         QTest::addColumn<QString>("max");
         QTest::addColumn<QString>("message");
         const QList<int> none;
+        const QString negative = QStringLiteral("จำนวนครั้ง Min และ Max ต้องไม่น้อยกว่า 0");
         QTest::newRow("no topic list loaded") << "" << none << 1 << 1 << "1"
                                               << "5" << noTopic;
         QTest::newRow("a department without topics") << "งานบริหารความเสี่ยง" << none << 1 << 1 << "1"
@@ -496,6 +507,15 @@ private slots:
         QTest::newRow("min above max") << "ห้องฉุกเฉิน" << none << 1 << 1 << "10"
                                        << "5"
                                        << "ค่า Min ต้องไม่มากกว่าค่า Max";
+        QTest::newRow("a negative count") << "ห้องฉุกเฉิน" << QList<int> { 1 } << 1 << 2 << "-1"
+                                          << "5" << negative;
+        QTest::newRow("the lowest whole number")
+            << "ห้องฉุกเฉิน" << QList<int> { 1 } << 1 << 2 << "-2147483648"
+            << "-5" << negative;
+        QTest::newRow("overlaps another level")
+            << "ห้องฉุกเฉิน" << QList<int> { 1, 3 } << 1 << 2 << "15"
+            << "25"
+            << "ช่วง 15 - 25 ซ้อนทับกับระดับ 1 (10 - 19) ของหัวข้อนี้: จำนวนครั้งหนึ่งต้องอยู่ในระดับเดียว";
         QTest::newRow("a level that has a band")
             << "ห้องฉุกเฉิน" << QList<int> { 1, 2 } << 1 << 2 << "1"
             << "5"
@@ -549,18 +569,110 @@ private slots:
             QStringLiteral("4x4|40|99|ER"));
         QCOMPARE(bands->rowCount(), 4);
         QCOMPARE(w<QLineEdit>("edtMax")->text(), QStringLiteral("99"));
+    }
 
-        // The department box changed without loading its topics: the band still goes to the
-        // department the list was loaded for.
-        choose(w<LookupComboBox>("clcDepartment2"), QStringLiteral("หอผู้ป่วยใน 1"));
-        clickRow(topics, "cxGridDBColumn14", QStringLiteral("ให้ยาผิดชนิด"));
-        QCOMPARE(bands->rowCount(), 0);
-        fillBand(QStringLiteral("0"), QStringLiteral("2"), 1, 1);
+    // The department box always shows the department whose topics are listed, and the band grid
+    // the focused topic's bands: a band is written where the page shows it.
+    void freqPageWritesWhereItShows()
+    {
+        addBand(1, QStringLiteral("ER"), 1);
+        addBand(3, QStringLiteral("IPD1"), 2);
+        addBand(4, QStringLiteral("IPD1"), 1);
+        openAsRiskManager();
+        click("W7TaskItem1");
+        auto* department = w<LookupComboBox>("clcDepartment2");
+        auto* topics = w<DataGrid>("cxGrid5");
+        auto* bands = w<DataGrid>("cxGrid6");
+        auto* topic = w<QLineEdit>("DBEdit1");
+        auto shown = [&] {
+            return QStringList { department->displayText(), topic->text(),
+                column(bands, "cxGridDBTableView5freq_dep").join(u',') + u'/'
+                    + column(bands, "cxGridDBTableView5risk_second_choice").join(u',') };
+        };
+
+        // Choosing a department lists its topics at once, the first one focused with its bands.
+        choose(department, QStringLiteral("ห้องฉุกเฉิน"));
+        QCOMPARE(column(topics, "cxGridDBColumn14"),
+            (QStringList { "ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน", "ให้ยาผิดชนิด" }));
+        QCOMPARE(shown(), (QStringList { "ห้องฉุกเฉิน", "ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน", "ER/1" }));
+
+        choose(department, QStringLiteral("หอผู้ป่วยใน 1"));
+        QCOMPARE(column(topics, "cxGridDBColumn14"),
+            (QStringList { "อุปกรณ์การแพทย์ชำรุด", "สายน้ำเกลือหลุดในหอผู้ป่วย" }));
+        QCOMPARE(shown(), (QStringList { "หอผู้ป่วยใน 1", "อุปกรณ์การแพทย์ชำรุด", "IPD1/3" }));
+        // The keyboard moves the bands along.
+        QTest::keyClick(topics->view(), Qt::Key_Down);
+        QCOMPARE(shown(), (QStringList { "หอผู้ป่วยใน 1", "สายน้ำเกลือหลุดในหอผู้ป่วย", "IPD1/4" }));
+
+        fillBand(QStringLiteral("20"), QStringLiteral("29"), 1, 2);
         click("btnAddFreq");
         QCOMPARE(dialogs->takeTexts(), QStringList());
-        QCOMPARE(db("select freq_dep from risk_likelihood where risk_second_choice = 2").toString(),
-            QStringLiteral("ER"));
-        QCOMPARE(column(bands, "cxGridDBTableView5freq_dep"), QStringList { "ER" });
+        QCOMPARE(db("select group_concat(concat_ws(':', freq_dep, risk_second_choice, freq_level) "
+                    "order by id) from risk_likelihood")
+                     .toString(),
+            QStringLiteral("ER:1:1,IPD1:3:2,IPD1:4:1,IPD1:4:2"));
+        QCOMPARE(bands->rowCount(), 2);
+
+        // A department without topics: nothing listed, nothing to add a band to.
+        choose(department, QStringLiteral("งานบริหารความเสี่ยง"));
+        QCOMPARE(shown(), (QStringList { "งานบริหารความเสี่ยง", "", "/" }));
+        click("btnAddFreq");
+        QCOMPARE(dialogs->takeTexts(), QStringList { noTopic });
+    }
+
+    // The global page's edit group, like the department's: a waiting change is written before the
+    // list is read again (an add, the task item, another row), and a name that shows nothing is
+    // refused with the step left undone.
+    void globalPendingEditIsPostedBeforeTheListIsReadAgain_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        for (const char* step : { "add a topic", "task item", "another row" }) {
+            QTest::addRow("%s, renamed", step) << step << "ไฟฟ้าดับทั้งอาคาร  (GLOBAL)" << false;
+            QTest::addRow("%s, invisible name", step)
+                << step << "\u00A0\u200B\u200B\uFEFF\u3000\u2060" << true;
+        }
+    }
+
+    void globalPendingEditIsPostedBeforeTheListIsReadAgain()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        openAsRiskManager();
+        click("W7TaskItem2");
+        auto* grid = w<DataGrid>("cxGrid2");
+        auto* text = w<QLineEdit>("edtDBTopic");
+        clickRow(grid, "cxGridDBColumn2", QStringLiteral("ไฟฟ้าดับระหว่างให้บริการ  (GLOBAL)"));
+        text->selectAll();
+        text->insert(name); // as pasted
+        choose(w<QComboBox>("cbDBClinic"), QStringLiteral("CLINIC"));
+        if (step == "add a topic") {
+            Typing::type(w<QLineEdit>("edtTopic"), QStringLiteral("ลิฟต์ค้างระหว่างชั้น"));
+            choose(
+                w<LookupComboBox>("clcRisk_main_choice"), QStringLiteral("สิ่งแวดล้อมและอาคารสถานที่"));
+            choose(w<QComboBox>("cbClinic"), QStringLiteral("NON CLINIC"));
+            choose(w<LookupComboBox>("clcEffect"), QStringLiteral("เจ้าหน้าที่"));
+            click("cxButton1");
+        } else if (step == "task item") {
+            click("W7TaskItem2");
+        } else {
+            clickRow(grid, "cxGridDBColumn2", QStringLiteral("เรื่องร้องเรียนอื่นๆ"));
+        }
+        QCOMPARE(dialogs->takeTexts(),
+            refused ? QStringList { "กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน" } : QStringList());
+        QCOMPARE(db("select concat_ws('|', detail, clinic) from risk_second_choice where "
+                    "risk_second_choice_id = 6")
+                     .toString(),
+            refused ? QStringLiteral("ไฟฟ้าดับระหว่างให้บริการ  (GLOBAL)|NON CLINIC")
+                    : name + QStringLiteral("|CLINIC"));
+        QCOMPARE(db("select count(*) from risk_second_choice where detail like 'ลิฟต์%'").toInt(),
+            step == "add a topic" && !refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(text->text(), name);
+        else
+            QVERIFY(column(grid, "cxGridDBColumn2").contains(name));
     }
 };
 

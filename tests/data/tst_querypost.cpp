@@ -2,6 +2,7 @@
 #include "data/Query.h"
 #include "db/TestDb.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -186,6 +187,132 @@ private slots:
                      "risk_second_choice_id = 1");
         q.post();
         QVERIFY(!q.isEditing());
+    }
+    // Two people edit one topic: the second post changes the row only while every column it
+    // changes still holds what that edit started from, compared byte for byte (the collation
+    // takes "SEPSIS" and "Sepsis " for "Sepsis").
+    void postWritesOnlyOverWhatTheEditStartedFrom_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // run by someone else between read and post
+        QTest::addColumn<QString>("outcome"); // saved, conflict or gone
+        QTest::addColumn<QString>("stored"); // risk_clinic|need_hn|detail of topic 5 after
+        const QString topic5 = QStringLiteral("การติดเชื้อในกระแสเลือด  (GLOBAL)");
+        QTest::newRow("nobody else") << ""
+                                     << "saved"
+                                     << "Septic shock|0|" + topic5;
+        QTest::newRow("another column changed, kept") << "set detail = 'ติดเชื้อในกระแสเลือด'"
+                                                      << "saved"
+                                                      << "Septic shock|0|ติดเชื้อในกระแสเลือด";
+        QTest::newRow("the same change made meanwhile")
+            << "set risk_clinic = 'Septic shock', need_hn = false"
+            << "saved"
+            << "Septic shock|0|" + topic5;
+        QTest::newRow("a changed column changed") << "set need_hn = false"
+                                                  << "conflict"
+                                                  << "Sepsis|0|" + topic5;
+        QTest::newRow("another case only") << "set risk_clinic = 'SEPSIS'"
+                                           << "conflict"
+                                           << "SEPSIS|1|" + topic5;
+        QTest::newRow("a trailing blank only") << "set risk_clinic = 'Sepsis '"
+                                               << "conflict"
+                                               << "Sepsis |1|" + topic5;
+        QTest::newRow("emptied") << "set risk_clinic = NULL"
+                                 << "conflict"
+                                 << "NULL|1|" + topic5;
+        QTest::newRow("row deleted") << "delete"
+                                     << "gone"
+                                     << "";
+    }
+
+    void postWritesOnlyOverWhatTheEditStartedFrom()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, outcome);
+        QFETCH(QString, stored);
+        Query q(conn, topicJoinSql);
+        q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
+        q.execute();
+        q.setCurrentRow(4);
+        QCOMPARE(q.asInt("risk_second_choice_id"), 5);
+        q.setField("risk_clinic", QString("Septic shock"));
+        q.setField("need_hn", false);
+        if (meanwhile == u"delete")
+            TestDb::exec("delete from risk_second_choice where risk_second_choice_id = 5");
+        else if (!meanwhile.isEmpty())
+            TestDb::exec(
+                "update risk_second_choice " + meanwhile + " where risk_second_choice_id = 5");
+
+        QSignalSpy conflicts(&q, &Query::postConflict);
+        QString thrown = QStringLiteral("nothing");
+        try {
+            q.post();
+        } catch (const PostConflict&) {
+            thrown = QStringLiteral("conflict");
+        } catch (const DbError&) {
+            thrown = QStringLiteral("gone");
+        }
+        QCOMPARE(thrown, outcome == u"saved" ? QStringLiteral("nothing") : outcome);
+        QCOMPARE(conflicts.size(), outcome == u"conflict" ? 1 : 0);
+        QCOMPARE(TestDb::scalar("select concat_ws('|', ifnull(risk_clinic, 'NULL'), need_hn, "
+                                "detail) from risk_second_choice where risk_second_choice_id = 5")
+                     .toString(),
+            stored);
+        // Refused: the edit stays as typed, for the user to see what was not saved.
+        QCOMPARE(q.isEditing(), outcome != u"saved");
+        QCOMPARE(q.asText("risk_clinic"), QString("Septic shock"));
+    }
+
+    // Writing back what is stored (changed, then changed back before the post) is no conflict,
+    // though the server reports no row changed; a second edit starts from what the first wrote.
+    void storedValuesWrittenAgainAreSaved()
+    {
+        Query q(conn, topicJoinSql);
+        q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
+        q.execute();
+        q.setCurrentRow(1);
+        q.setField("detail", QString("ชั่วคราว"));
+        q.setField("detail", QString("ให้ยาผิดชนิด"));
+        q.post();
+        QVERIFY(!q.isEditing());
+
+        q.setField("detail", QString("ให้ยาผิดขนาด"));
+        q.post();
+        q.setField("detail", QString("ให้ยาผิดเวลา"));
+        q.post();
+        QCOMPARE(TestDb::scalar("select detail from risk_second_choice where "
+                                "risk_second_choice_id = 2")
+                     .toString(),
+            QString("ให้ยาผิดเวลา"));
+    }
+
+    // The owner's check refuses a post however it comes: from a button or by moving off the row.
+    void postCheckRefusesBeforeAnythingIsSent()
+    {
+        Query q(conn, topicJoinSql);
+        q.setUpdateTable("risk_second_choice", "risk_second_choice_id");
+        q.setPostCheck(
+            [&q] { return q.asText("detail").trimmed().isEmpty() ? QString("ว่าง") : QString(); });
+        q.execute();
+        q.setField("detail", QString("   "));
+        try {
+            q.post();
+            QFAIL("the check must refuse the post");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("ว่าง"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, q.setCurrentRow(1));
+        QCOMPARE(q.currentRow(), 0);
+        QVERIFY(q.isEditing());
+        QCOMPARE(TestDb::scalar("select detail from risk_second_choice where "
+                                "risk_second_choice_id = 1")
+                     .toString(),
+            QString("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน"));
+        q.setField("detail", QString("ผู้ป่วยลื่นล้ม"));
+        q.setCurrentRow(1);
+        QCOMPARE(TestDb::scalar("select detail from risk_second_choice where "
+                                "risk_second_choice_id = 1")
+                     .toString(),
+            QString("ผู้ป่วยลื่นล้ม"));
     }
 };
 

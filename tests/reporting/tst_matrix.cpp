@@ -254,13 +254,13 @@ private slots:
         keys.sort();
         QCOMPARE(keys, (QStringList { "1", "2" })); // the ER topics only
 
-        addBands(1, { { 0, 2 } }, QStringLiteral("IPD1")); // every department's bands are listed
+        addBands(1, { { 0, 2 } }, QStringLiteral("IPD1")); // not the department's: not listed
         addBands(1, { { 0, 3 }, { 4, 8 } });
         chooseTopic(1);
         QCOMPARE(child<QLineEdit>(tab, QStringLiteral("edRisk_second_choice_id"))->text(), "1");
         QCOMPARE(child<QLineEdit>(tab, QStringLiteral("edRisk_second_choice"))->text(), fallTopic);
         auto* bands = child<DataGrid>(tab, QStringLiteral("cxGrid5"));
-        QCOMPARE(bands->rowCount(), 3);
+        QCOMPARE(bands->rowCount(), 2);
         QCOMPARE(bands->cellText(0, QStringLiteral("cxGridDBTableView3detail")), fallTopic);
     }
 
@@ -269,8 +269,8 @@ private slots:
         addBand(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"));
         const auto shown = dialogs->take();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().kind, QStringLiteral("error"));
-        QCOMPARE(shown.first().text, QStringLiteral("'' is not a valid integer value"));
+        QCOMPARE(shown.first().kind, QStringLiteral("message"));
+        QCOMPARE(shown.first().text, QStringLiteral("กรุณาเลือกหัวข้อความเสี่ยงก่อนเพิ่มระดับ"));
         QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from risk_likelihood")).toInt(), 0);
     }
 
@@ -305,10 +305,10 @@ private slots:
         QTest::newRow("full before the bounds") << 4 << "5"
                                                 << "x"
                                                 << "" << full;
-        QTest::newRow("three bands take a typed level 5") << 3 << "5"
-                                                          << "100"
-                                                          << "200"
-                                                          << "";
+        QTest::newRow("three bands, a typed level 5 is no level")
+            << 3 << "5"
+            << "100"
+            << "200" << QStringLiteral("ระดับ (Level) ต้องเป็น 1 ถึง 4");
         QTest::newRow("level not a whole number")
             << 0 << "หนึ่ง"
             << "0"

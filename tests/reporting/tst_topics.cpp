@@ -1,5 +1,7 @@
 // The department's topic page: who is offered it, adding a topic (checks, stored row, reset),
-// editing one through the edit group, and the overview of public and global topics.
+// editing one through the edit group (never blanked, never dropped before the list is read
+// again, never over someone else's change), the overview of public and global topics, and the
+// likelihood bands of the third tab.
 #include "core/Globals.h"
 #include "data/Query.h"
 #include "data/frm_DataModule.h"
@@ -42,6 +44,56 @@ int topicCount(const QString& where)
 {
     return TestDb::scalar(QStringLiteral("select count(*) from risk_second_choice where ") + where)
         .toInt();
+}
+
+QString topicName(int id)
+{
+    return TestDb::scalar(
+        QStringLiteral("select detail from risk_second_choice where risk_second_choice_id = %1")
+            .arg(id))
+        .toString();
+}
+
+// Replaces a box's text as a paste would: the box reports it as the user's edit.
+void retype(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    box->insert(text);
+}
+
+// Chooses an item as the user would from the list.
+void choose(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Texts that show nothing: blanks, no-break and zero-width spaces, a byte-order mark.
+const QString invisibleName = QStringLiteral("\u00A0\u200B \u3000\uFEFF\u2060");
+
+void addBands(int topic, const QString& department, const QList<QList<int>>& bands)
+{
+    for (const QList<int>& b : bands)
+        TestDb::exec(
+            QStringLiteral("insert into risk_likelihood (freq_pattern, freq_min, freq_max, "
+                           "freq_level, freq_dep, risk_second_choice) values "
+                           "('4x4', %1, %2, %3, '%4', %5)")
+                .arg(b[1])
+                .arg(b[2])
+                .arg(b[0])
+                .arg(department)
+                .arg(topic));
+}
+
+QString storedBands(int topic)
+{
+    return TestDb::scalar(
+        QStringLiteral("select ifnull(group_concat(concat_ws(':', freq_dep, "
+                       "freq_level, freq_min, freq_max) order by binary freq_dep, "
+                       "freq_level), '') from risk_likelihood where "
+                       "risk_second_choice = %1")
+            .arg(topic))
+        .toString();
 }
 
 } // namespace
@@ -100,6 +152,18 @@ class TestTopics : public QObject {
     void pressEdit() { QTest::mouseClick(on<QPushButton>("cxButton2"), Qt::LeftButton); }
 
     void showTab(int index) { on<QTabWidget>("scPageControl1")->setCurrentIndex(index); }
+    int tabShown() { return on<QTabWidget>("scPageControl1")->currentIndex(); }
+    int currentTopic() { return topics()->query()->asInt("risk_second_choice_id"); }
+
+    // The third tab: a band for the chosen topic.
+    void addBand(const QString& level, const QString& min, const QString& max)
+    {
+        on<QComboBox>("cbMattrixLevel")->setEditText(level);
+        on<QLineEdit>("edtMattrixMin")->setText(min);
+        on<QLineEdit>("edtMattrixMax")->setText(max);
+        QTest::mouseClick(on<QPushButton>("btnAddMattrixLevel"), Qt::LeftButton);
+    }
+    QString chosenOnBandsTab() { return on<QLineEdit>("edRisk_second_choice_id")->text(); }
 
 private slots:
     void initTestCase() { dialogs = AppFixture::start(); }
@@ -160,6 +224,28 @@ private slots:
         QCOMPARE(dialogs->takeTexts(), QStringList());
     }
 
+    // Topics and bands stored under a code the collation takes for ER's ("er", "ER ") are not
+    // the emergency room's: neither listed on its tabs nor counted against its bands.
+    void onlyTheExactDepartmentsRows()
+    {
+        TestDb::exec(QStringLiteral(
+            "insert into risk_second_choice (risk_second_choice_id, detail, risk_main_choice, "
+            "risk_effect_id, clinic, risk_department) values (20, 'ของ er', 3, 3, 'NON CLINIC', "
+            "'er'), (21, 'ของ ER เว้นวรรค', 3, 3, 'NON CLINIC', 'ER ')"));
+        addBands(1, "er", { { 1, 0, 2 } });
+        addBands(1, "ER ", { { 2, 3, 5 } });
+        openAs("ER");
+        QCOMPARE(listedTopics(),
+            (QStringList { "ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน", "ให้ยาผิดชนิด", "ไฟไหม้ห้องเก็บของ" }));
+        showTab(2);
+        QCOMPARE(on<DataGrid>("cxGrid4")->rowCount(), 3);
+        QCOMPARE(chosenOnBandsTab(), QStringLiteral("1"));
+        QCOMPARE(on<DataGrid>("cxGrid5")->rowCount(), 0);
+        addBand("1", "0", "2");
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(storedBands(1), QStringLiteral("ER:1:0:2,ER :2:3:5,er:1:0:2"));
+    }
+
     void addChecksInOrder_data()
     {
         QTest::addColumn<QString>("text");
@@ -169,8 +255,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("four characters")
             << "ยาหก" << 0 << 1 << 0 << "กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน";
-        QTest::newRow("five blanks pass, no programme")
-            << "     " << -1 << -1 << -1 << "เลือกโปรแกรมความเสี่ยง";
+        QTest::newRow("five blanks are no topic")
+            << "     " << 0 << 1 << 0 << "กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน";
+        QTest::newRow("invisible characters are no topic")
+            << invisibleName << 0 << 1 << 0 << "กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน";
+        QTest::newRow("a visible text among them passes, no programme")
+            << "\u200Bยา\u00A0\u200B" << -1 << -1 << -1 << "เลือกโปรแกรมความเสี่ยง";
         QTest::newRow("no type") << "ยาหมดอายุ" << 0 << -1 << -1 << "เลือกประเภท CLINIC";
         QTest::newRow("the prompt line is no type")
             << "ยาหมดอายุ" << 0 << 0 << 0 << "เลือกประเภท CLINIC";
@@ -360,7 +450,7 @@ private slots:
             clickTopic(name);
             QCOMPARE(on<QLineEdit>("edtDBTopic")->text(), name);
             if (change == "type")
-                cbDBClinic()->setCurrentIndex(2);
+                choose(cbDBClinic(), 2);
             else
                 on<QCheckBox>("cxDBCheckBox3")->click();
         }
@@ -424,6 +514,226 @@ private slots:
         showTab(0);
         showTab(1);
         QCOMPARE(shown(), rows << "Public|ผู้ป่วยนอก|ลืมส่งต่อข้อมูลผู้ป่วยระหว่างเวร");
+    }
+
+    // A change waiting in the edit group (name and type) is written before any step that reads
+    // the list again; a name that shows nothing is refused, and then the step does not happen
+    // and the change stays in the boxes.
+    void pendingEditIsPostedBeforeTheListIsReadAgain_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        for (const char* step : { "save button", "add a topic", "another tab", "another row" }) {
+            QTest::addRow("%s, renamed", step) << step << "ไฟไหม้ห้องเก็บยา" << false;
+            QTest::addRow("%s, invisible name", step) << step << invisibleName << true;
+        }
+        QTest::newRow("save button, emptied") << "save button"
+                                              << "" << true;
+        QTest::newRow("another row, blanks") << "another row"
+                                             << "     " << true;
+    }
+
+    void pendingEditIsPostedBeforeTheListIsReadAgain()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        openAs("ER");
+        clickTopic(QStringLiteral("ไฟไหม้ห้องเก็บของ"));
+        auto* text = on<QLineEdit>("edtDBTopic");
+        retype(text, name);
+        choose(cbDBClinic(), 1); // stored as NON CLINIC
+        const QString newTopic = QStringLiteral("ผู้ป่วยหนีกลับบ้าน");
+        if (step == "save button") {
+            pressEdit();
+        } else if (step == "add a topic") {
+            fillNewTopic(newTopic, 0, 1, 0);
+            pressAdd();
+        } else if (step == "another tab") {
+            showTab(2);
+        } else {
+            clickTopic(QStringLiteral("ให้ยาผิดชนิด"));
+        }
+
+        QCOMPARE(dialogs->takeTexts(),
+            refused ? QStringList { "กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน" } : QStringList());
+        QCOMPARE(storedTopic("risk_second_choice_id = 9").section('|', 0, 3),
+            refused ? QStringLiteral("ไฟไหม้ห้องเก็บของ|3|3|NON CLINIC") : name + "|3|3|CLINIC");
+        QCOMPARE(topicCount("detail = '" + newTopic + "'"), step == "add a topic" && !refused);
+        QCOMPARE(tabShown(), step == "another tab" && !refused ? 2 : 0);
+        if (refused) {
+            QCOMPARE(text->text(), name);
+            QCOMPARE(cbDBClinic()->currentIndex(), 1);
+            QCOMPARE(currentTopic(), 9);
+            QVERIFY(topics()->query()->isEditing());
+        } else if (step == "another tab") {
+            auto* bandTopics = on<DataGrid>("cxGrid4");
+            QStringList names;
+            for (int r = 0; r < bandTopics->rowCount(); ++r)
+                names << bandTopics->cellText(r, "cxGridDBTableView2detail");
+            QVERIFY(names.contains(name));
+        } else if (step == "another row") {
+            QCOMPARE(text->text(), QStringLiteral("ให้ยาผิดชนิด"));
+        } else {
+            QVERIFY(listedTopics().contains(name));
+        }
+    }
+
+    // Two risk persons edit one topic: the second is told, nothing of his is written over the
+    // first's change, and the list shows the topic as stored now.
+    void editOverAChangeMadeMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<bool>("byRowClick");
+        QTest::newRow("save button") << false;
+        QTest::newRow("another row") << true;
+    }
+
+    void editOverAChangeMadeMeanwhileIsRefused()
+    {
+        QFETCH(bool, byRowClick);
+        openAs("ER");
+        clickTopic(QStringLiteral("ไฟไหม้ห้องเก็บของ"));
+        auto* text = on<QLineEdit>("edtDBTopic");
+        retype(text, QStringLiteral("ไฟไหม้ห้องเก็บยา"));
+        TestDb::exec("update risk_second_choice set detail = 'ไฟไหม้คลังพัสดุ' "
+                     "where risk_second_choice_id = 9");
+        if (byRowClick)
+            clickTopic(QStringLiteral("ให้ยาผิดชนิด"));
+        else
+            pressEdit();
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("ถูกผู้อื่นแก้ไข")),
+            qPrintable(shown.first().text));
+        QCOMPARE(topicName(9), QStringLiteral("ไฟไหม้คลังพัสดุ"));
+        QTRY_COMPARE(text->text(), QStringLiteral("ไฟไหม้คลังพัสดุ"));
+        QVERIFY(!topics()->query()->isEditing());
+        QCOMPARE(currentTopic(), 9);
+        QVERIFY(listedTopics().contains(QStringLiteral("ไฟไหม้คลังพัสดุ")));
+
+        // From what is stored now, the next edit is saved.
+        retype(text, QStringLiteral("ไฟไหม้คลังพัสดุชั้น 2"));
+        pressEdit();
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(topicName(9), QStringLiteral("ไฟไหม้คลังพัสดุชั้น 2"));
+    }
+
+    // The third tab: the focused topic is the chosen one (the first after the list is read, or
+    // the one the keyboard reaches), and it stays chosen when the tab is shown again.
+    void bandsTabChoosesTheFocusedTopic()
+    {
+        openAs("ER");
+        showTab(2);
+        auto* bandTopics = on<DataGrid>("cxGrid4");
+        auto* bands = on<DataGrid>("cxGrid5");
+        QVERIFY(bandTopics->rowCount() >= 2);
+        const QString first = bandTopics->cellText(0, "cxGridDBTableView2risk_second_choice_id");
+        const QString second = bandTopics->cellText(1, "cxGridDBTableView2risk_second_choice_id");
+        QCOMPARE(chosenOnBandsTab(), first);
+        QCOMPARE(on<QLineEdit>("edRisk_second_choice")->text(), topicName(first.toInt()));
+        addBand("1", "0", "2");
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(storedBands(first.toInt()), QStringLiteral("ER:1:0:2"));
+        QCOMPARE(bands->rowCount(), 1);
+
+        QTest::keyClick(bandTopics->view(), Qt::Key_Down);
+        QCOMPARE(chosenOnBandsTab(), second);
+        QCOMPARE(bands->rowCount(), 0);
+        showTab(0);
+        showTab(2);
+        QCOMPARE(chosenOnBandsTab(), second);
+    }
+
+    void bandsTabWithoutTopicsAsksForOne()
+    {
+        openAs("RM"); // keeps topics, has none
+        showTab(2);
+        QCOMPARE(chosenOnBandsTab(), QString());
+        addBand("1", "0", "2");
+        QCOMPARE(dialogs->takeTexts(), QStringList { "กรุณาเลือกหัวข้อความเสี่ยงก่อนเพิ่มระดับ" });
+        QCOMPARE(TestDb::scalar("select count(*) from risk_likelihood").toInt(), 0);
+    }
+
+    // Levels 1 to 4, counts of 0 or more, and a count in one band only: checked against the
+    // department's own bands of the topic (another department's bands are its own matter).
+    void bandsTabRefusesBandsThatMeanNothing_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("message"); // empty: stored
+        const QString level = QStringLiteral("ระดับ (Level) ต้องเป็น 1 ถึง 4");
+        const QString negative = QStringLiteral("จำนวนครั้ง Min และ Max ต้องไม่น้อยกว่า 0");
+        const QString overlap = QStringLiteral("ช่วง %1 - %2 ซ้อนทับกับระดับ %3 (%4 - %5) ของหัวข้อนี้: "
+                                               "จำนวนครั้งหนึ่งต้องอยู่ในระดับเดียว");
+        QTest::newRow("level 0") << "0"
+                                 << "6"
+                                 << "9" << level;
+        QTest::newRow("level 5") << "5"
+                                 << "6"
+                                 << "9" << level;
+        QTest::newRow("level 7") << "7"
+                                 << "6"
+                                 << "9" << level;
+        QTest::newRow("negative min") << "3"
+                                      << "-1"
+                                      << "9" << negative;
+        QTest::newRow("lowest whole number") << "3"
+                                             << "-2147483648"
+                                             << "9" << negative;
+        QTest::newRow("negative max") << "3"
+                                      << "6"
+                                      << "-2" << negative;
+        QTest::newRow("min above max") << "3"
+                                       << "9"
+                                       << "6"
+                                       << "ค่า Min ต้องไม่มากกว่าค่า Max";
+        QTest::newRow("overlaps level 2") << "3"
+                                          << "5"
+                                          << "9" << overlap.arg(5).arg(9).arg(2).arg(3).arg(5);
+        QTest::newRow("inside level 1") << "3"
+                                        << "1"
+                                        << "1" << overlap.arg(1).arg(1).arg(1).arg(0).arg(2);
+        QTest::newRow("over both") << "4"
+                                   << "0"
+                                   << "99" << overlap.arg(0).arg(99).arg(1).arg(0).arg(2);
+        QTest::newRow("adjacent") << "3"
+                                  << "6"
+                                  << "9"
+                                  << "";
+        QTest::newRow("level and range another department has") << "4"
+                                                                << "10"
+                                                                << "99"
+                                                                << "";
+    }
+
+    void bandsTabRefusesBandsThatMeanNothing()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        QFETCH(QString, message);
+        addBands(1, "ER", { { 1, 0, 2 }, { 2, 3, 5 } });
+        addBands(1, "IPD1", { { 4, 10, 99 } });
+        const QString before = storedBands(1);
+        openAs("ER");
+        showTab(2);
+        auto* bandTopics = on<DataGrid>("cxGrid4");
+        for (int r = 0; r < bandTopics->rowCount(); ++r) {
+            if (bandTopics->cellText(r, "cxGridDBTableView2risk_second_choice_id") == u"1")
+                bandTopics->clickCell(r, "cxGridDBTableView2detail");
+        }
+        QCOMPARE(chosenOnBandsTab(), QStringLiteral("1"));
+        // The department's own bands only.
+        QCOMPARE(on<DataGrid>("cxGrid5")->rowCount(), 2);
+        addBand(level, min, max);
+        QCOMPARE(dialogs->takeTexts(), message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(storedBands(1),
+            message.isEmpty()
+                ? QStringLiteral("ER:1:0:2,ER:2:3:5,ER:%1:%2:%3,IPD1:4:10:99").arg(level, min, max)
+                : before);
+        QCOMPARE(on<DataGrid>("cxGrid5")->rowCount(), message.isEmpty() ? 3 : 2);
     }
 };
 
