@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "data/Query.h"
 #include "data/Values.h"
+#include "data/VisibleText.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/LookupComboBox.h"
@@ -67,7 +68,7 @@ bool TopicAddForm::check()
     const Check checks[] = {
         // Five characters as typed (every Thai vowel and tone mark counts), and something that
         // shows: blanks alone are no topic.
-        { text.size() < 5 || Topics::isBlank(text), nullptr, ui.text },
+        { text.size() < 5 || VisibleText::isBlank(text), nullptr, ui.text },
         { !hasKey(ui.programme), "เลือกโปรแกรมความเสี่ยง", ui.programme },
         { Topics::chosenType(ui.type).isEmpty(), "เลือกประเภท CLINIC", ui.type },
         { !hasKey(ui.effect), "เลือกผลกระทบ", ui.effect },

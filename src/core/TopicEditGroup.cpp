@@ -3,6 +3,7 @@
 #include "ListRows.h"
 #include "data/Query.h"
 #include "data/Values.h"
+#include "data/VisibleText.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/LookupComboBox.h"
@@ -163,7 +164,7 @@ QString TopicEditGroup::refusal() const
         return {};
     const QString text = m_topics->asText(QStringLiteral("detail"));
     // The same rule as for a new topic: a topic's text is not emptied by an edit.
-    if (Topics::isBlank(text) || (m_checkText && text.size() < 5))
+    if (VisibleText::isBlank(text) || (m_checkText && text.size() < 5))
         return Topics::missingTextMessage();
     return {};
 }

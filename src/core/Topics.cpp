@@ -95,29 +95,6 @@ QString addedSinceSql()
         "order by risk_second_choice_id");
 }
 
-bool isBlank(const QString& text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        if (QChar::isSpace(c))
-            continue;
-        switch (QChar::category(c)) {
-        case QChar::Other_Format: // zero-width space and joiners, U+FEFF, soft hyphen
-        case QChar::Other_Control:
-            continue;
-        default:
-            break;
-        }
-        // Letters and symbols that are drawn as nothing: the Hangul fillers, the blank braille
-        // pattern, the combining grapheme joiner and the variation selectors.
-        const bool drawnAsNothing = c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0
-            || c == 0x2800 || c == 0x034F || (c >= 0xFE00 && c <= 0xFE0F)
-            || (c >= 0xE0100 && c <= 0xE01EF);
-        if (!drawnAsNothing)
-            return false;
-    }
-    return true;
-}
-
 QString missingTextMessage() { return QStringLiteral("กรุณาเพิ่มข้อมูลในช่อง หัวข้อความเสี่ยงในหน่วยงาน"); }
 
 void addListColumns(DataGrid* grid, const QStringList& n)

@@ -32,10 +32,6 @@ QString lastIdSql();
 // A department's topics added after a key (parameters xafter, xrisk_department), oldest first.
 QString addedSinceSql();
 
-// A topic text that shows nothing: empty, or only blanks and characters that take no room on
-// screen (no-break and zero-width spaces, joiners, fillers, byte-order marks). Such a topic
-// could not be told from another in any list.
-bool isBlank(const QString& text);
 // The message that asks for a topic text.
 QString missingTextMessage();
 

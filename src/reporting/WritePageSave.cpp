@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "data/Session.h"
 #include "data/Values.h"
+#include "data/VisibleText.h"
 #include "data/frm_DataModule.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
@@ -31,29 +32,13 @@ bool isSerial(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-// A character that shows nothing: a blank of any width, a control, a format character (zero-
-// width space, byte-order mark, joiners) and the fillers that are letters only by name.
-bool isInvisible(char32_t c)
-{
-    switch (c) {
-    case 0x115F: // Hangul choseong filler
-    case 0x1160: // Hangul jungseong filler
-    case 0x2800: // Braille pattern blank
-    case 0x3164: // Hangul filler
-    case 0xFFA0: // halfwidth Hangul filler
-        return true;
-    default:
-        return QChar::isSpace(c) || !QChar::isPrint(c);
-    }
-}
-
 // An HN is nine characters one can read: nine blanks, or a zero-width space among eight
 // digits, would pass a count of characters but name no patient.
 bool isNineCharacterHn(const QString& hn)
 {
     const QList<uint> characters = hn.toUcs4();
     return characters.size() == 9 && std::none_of(characters.begin(), characters.end(), [](uint c) {
-        return isInvisible(char32_t(c));
+        return VisibleText::isInvisible(char32_t(c));
     });
 }
 
