@@ -138,6 +138,7 @@ InboxPage::InboxPage(QWidget* parent)
     handle(btnAcknowledge, &QPushButton::clicked, this, &InboxPage::btnAcknowledgeClick);
     connect(QInbox, &Query::currentRowChanged, this, &InboxPage::showFocused);
     connect(QInbox, &Query::reset, this, &InboxPage::showFocused);
+    showFocused();
 }
 
 bool InboxPage::isDepartmentAccount()
@@ -167,7 +168,8 @@ int InboxPage::load()
 
 void InboxPage::refreshCount()
 {
-    const bool read = trap([this] {
+    // Never a connect of its own: with the server away, every activation would wait for it.
+    const bool read = QInboxCount->connection()->isConnected() && trap([this] {
         QInboxCount->close();
         QInboxCount->setParam(QStringLiteral("xdep_code"), Session::role());
         QInboxCount->execute();
@@ -178,6 +180,7 @@ void InboxPage::refreshCount()
 void InboxPage::showFocused()
 {
     const bool focused = QInbox->currentRow() >= 0;
+    btnAcknowledge->setEnabled(focused);
     mmInboxEvent->setPlainText(focused ? QInbox->asText(QStringLiteral("event")) : QString());
     mmInboxProblem_solving->setPlainText(
         focused ? QInbox->asText(QStringLiteral("problem_solving")) : QString());

@@ -33,7 +33,8 @@ signals:
     void waitingChanged(int count);
 
 private:
-    // The focused report's texts in the reading pane; empty without one.
+    // The focused report's texts in the reading pane; empty, and nothing to acknowledge,
+    // without one.
     void showFocused();
     // Whether the report is acknowledged for this department.
     bool acknowledged(int id, const QString& department);

@@ -235,6 +235,7 @@ private slots:
         QCOMPARE(listed(), QStringList());
         QCOMPARE(eventPane()->toPlainText(), QString());
         QCOMPARE(solutionPane()->toPlainText(), QString());
+        QVERIFY(!acknowledgeButton()->isEnabled());
     }
 
     // Another PC acknowledges: the count on the task item follows when the window comes to the
