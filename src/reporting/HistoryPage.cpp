@@ -136,9 +136,26 @@ bool HistoryPage::reportStored(int id, const QString& cid)
     return !QReportStored->isEmpty();
 }
 
-QVariantList HistoryPage::focusAfterDelete() const
+void HistoryPage::readOn()
 {
-    const int shown = cxGrid2->displayRow(QRisk_Report->currentRow());
+    try {
+        QRisk_Report->fetchMoreRows();
+    } catch (const DbError&) {
+        // As when the grid reads on: a list that stopped short is not shown as whole.
+        QRisk_Report->close();
+        throw;
+    }
+}
+
+QVariantList HistoryPage::focusAfterDelete()
+{
+    const int focused = QRisk_Report->currentRow();
+    int shown = cxGrid2->displayRow(focused);
+    // The last row read need not be the last report: the one below it may be still to come.
+    while (shown >= 0 && shown + 1 >= cxGrid2->rowCount() && QRisk_Report->hasMoreRows()) {
+        readOn();
+        shown = cxGrid2->displayRow(focused);
+    }
     if (shown < 0)
         return {};
     QVariantList ids;
@@ -163,13 +180,7 @@ void HistoryPage::focusFirstOf(const QVariantList& ids)
             }
             if (!QRisk_Report->hasMoreRows())
                 break;
-            try {
-                QRisk_Report->fetchMoreRows();
-            } catch (const DbError&) {
-                // As when the grid reads on: a list that stopped short is not shown as whole.
-                QRisk_Report->close();
-                throw;
-            }
+            readOn();
         }
     }
     QRisk_Report->setCurrentRow(-1);

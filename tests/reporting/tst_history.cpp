@@ -304,6 +304,25 @@ private slots:
         QCOMPARE(dialogs->takeTexts(), QStringList());
     }
 
+    // The last report read so far is not the last one: the one below it is read to know it.
+    void deleteAtTheEndOfWhatIsReadSoFar()
+    {
+        TestDb::exec("insert into risk_report (serial, cid, hn, risk_second_choice, event_date, "
+                     "event_time, department) select '01012026080000', '1100000000013', "
+                     "concat('L', lpad(seq, 4, '0')), 1, date_add('2023-01-01', interval seq "
+                     "div 2 day), if(seq mod 2, '20:00:00', '08:00:00'), 'ER' from seq_1_to_450");
+        openHistory();
+        const int lastRead = grid()->rowCount() - 1;
+        QVERIFY(lastRead < 100);
+        const QString hn = grid()->cellText(lastRead, "cxGrid2DBTableView1hn");
+        focusReport(hn);
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(focusedHn(), QStringLiteral("L%1").arg(hn.mid(1).toInt() - 1, 4, 10, QChar(u'0')));
+        QTRY_COMPARE(grid()->rowCount(), 454);
+    }
+
     // The question names the report it is about.
     void deleteConfirmationNamesTheReport()
     {
