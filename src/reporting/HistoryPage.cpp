@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "data/Query.h"
 #include "data/Session.h"
+#include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -135,34 +136,97 @@ bool HistoryPage::reportStored(int id, const QString& cid)
     return !QReportStored->isEmpty();
 }
 
-void HistoryPage::btnDeleteReccordClick()
+void HistoryPage::readOn()
 {
-    if (!Dialogs::confirm(QStringLiteral("Confirmation")))
-        return;
-    // With no row there is nothing to delete; the list is still read again.
-    if (QRisk_Report->currentRow() >= 0) {
-        const int id = QRisk_Report->asInt(QStringLiteral("id"));
-        const QString cid = Session::user().cid;
-        try {
-            // Deleting twice does no harm; but after a lost reply the user is told what happened
-            // to the report, not that the delete failed when it was done.
-            m_delete.run(
-                *DelRisk_report->connection(),
-                [&] {
-                    DelRisk_report->close();
-                    DelRisk_report->setParam(QStringLiteral("xrisk_report_id"), id);
-                    DelRisk_report->setParam(QStringLiteral("xcid"), cid);
-                    DelRisk_report->execute();
-                },
-                [&] { return !reportStored(id, cid); });
-        } catch (const DbError& e) {
-            QString text = QStringLiteral("ลบข้อมูลไม่สำเร็จ\n") + e.message();
-            if (m_delete.outcomeUnknown())
-                text += QStringLiteral("\nยังไม่ทราบว่ารายงานถูกลบแล้วหรือไม่: "
-                                       "เปิดประวัติอีกครั้งเมื่อเชื่อมต่อได้เพื่อตรวจสอบ");
-            Dialogs::error(text);
-            return;
+    try {
+        QRisk_Report->fetchMoreRows();
+    } catch (const DbError&) {
+        // As when the grid reads on: a list that stopped short is not shown as whole.
+        QRisk_Report->close();
+        throw;
+    }
+}
+
+QVariantList HistoryPage::focusAfterDelete()
+{
+    const int focused = QRisk_Report->currentRow();
+    int shown = cxGrid2->displayRow(focused);
+    // The last row read need not be the last report: the one below it may be still to come.
+    while (shown >= 0 && shown + 1 >= cxGrid2->rowCount() && QRisk_Report->hasMoreRows()) {
+        readOn();
+        shown = cxGrid2->displayRow(focused);
+    }
+    if (shown < 0)
+        return {};
+    QVariantList ids;
+    for (const int row : { shown + 1, shown - 1 }) {
+        const int source = cxGrid2->sourceRow(row);
+        if (source >= 0)
+            ids << QRisk_Report->value(source, QStringLiteral("id"));
+    }
+    return ids;
+}
+
+void HistoryPage::focusFirstOf(const QVariantList& ids)
+{
+    for (const QVariant& id : ids) {
+        int row = 0;
+        for (;;) {
+            for (; row < QRisk_Report->recordCount(); ++row) {
+                if (Values::sameKey(QRisk_Report->value(row, QStringLiteral("id")), id)) {
+                    QRisk_Report->setCurrentRow(row);
+                    return;
+                }
+            }
+            if (!QRisk_Report->hasMoreRows())
+                break;
+            readOn();
         }
     }
+    QRisk_Report->setCurrentRow(-1);
+}
+
+void HistoryPage::btnDeleteReccordClick()
+{
+    // With no row there is nothing to delete; the list is still read again.
+    if (QRisk_Report->currentRow() < 0) {
+        if (Dialogs::confirm(QStringLiteral("Confirmation")))
+            load();
+        return;
+    }
+    const int id = QRisk_Report->asInt(QStringLiteral("id"));
+    const QString cid = Session::user().cid;
+    // The user confirms the report he sees named, not just "a" report.
+    const QString question = QStringLiteral("Confirmation\n\nลบรายงานนี้ออกจากประวัติ\n"
+                                            "serial : %1\nวันที่เกิดเหตุ : %2\nหัวข้อ : %3")
+                                 .arg(QRisk_Report->asText(QStringLiteral("serial")),
+                                     QRisk_Report->asText(QStringLiteral("event_date")),
+                                     QRisk_Report->asText(QStringLiteral("detail_1")));
+    if (!Dialogs::confirm(question))
+        return;
+    // Taken before the list is read again: the user stays where he was in it, and a second
+    // press never deletes a report he has not looked at.
+    const QVariantList nextFocus = focusAfterDelete();
+    try {
+        // Deleting twice does no harm; but after a lost reply the user is told what happened
+        // to the report, not that the delete failed when it was done.
+        m_delete.run(
+            *DelRisk_report->connection(),
+            [&] {
+                DelRisk_report->close();
+                DelRisk_report->setParam(QStringLiteral("xrisk_report_id"), id);
+                DelRisk_report->setParam(QStringLiteral("xcid"), cid);
+                DelRisk_report->execute();
+            },
+            [&] { return !reportStored(id, cid); });
+    } catch (const DbError& e) {
+        QString text = QStringLiteral("ลบข้อมูลไม่สำเร็จ\n") + e.message();
+        if (m_delete.outcomeUnknown())
+            text += QStringLiteral("\nยังไม่ทราบว่ารายงานถูกลบแล้วหรือไม่: "
+                                   "เปิดประวัติอีกครั้งเมื่อเชื่อมต่อได้เพื่อตรวจสอบ");
+        Dialogs::error(text);
+        return;
+    }
     load();
+    focusFirstOf(nextFocus);
 }

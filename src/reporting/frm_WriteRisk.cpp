@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,9 +69,10 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     handle(btnAddRiskTopic, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddRiskTopicClick);
     handle(W7TaskItem1, &TaskItem::clicked, this, &TfrmWriteRisk::W7TaskItem1Click);
     handle(btnInbox, &TaskItem::clicked, this, &TfrmWriteRisk::btnInboxClick);
-    // The waiting count stands in the item's caption.
+    // The waiting count stands in the item's caption; none while it is not known.
     connect(m_inboxPage, &InboxPage::waitingChanged, this, [this](int count) {
-        btnInbox->setText(QStringLiteral("รายงานถึงหน่วยงาน (%1)").arg(count));
+        btnInbox->setText(count < 0 ? QStringLiteral("รายงานถึงหน่วยงาน")
+                                    : QStringLiteral("รายงานถึงหน่วยงาน (%1)").arg(count));
     });
 }
 
@@ -141,6 +143,19 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
     return panel;
 }
 
+bool TfrmWriteRisk::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        refreshInboxCount();
+    return QWidget::event(event);
+}
+
+void TfrmWriteRisk::refreshInboxCount()
+{
+    if (btnInbox->isVisibleTo(this))
+        m_inboxPage->refreshCount();
+}
+
 void TfrmWriteRisk::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -148,6 +163,10 @@ void TfrmWriteRisk::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // As a document of the main window it is activated among its siblings without a window
+    // activation of its own.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, &TfrmWriteRisk::refreshInboxCount);
     guarded([this] { FormShow(); });
 }
 

@@ -32,12 +32,15 @@ public:
     void btnInboxClick();
 
 protected:
+    // Coming to the front reads the inbox's count again: others acknowledge too.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A typed, unsaved report is never thrown away without asking.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildTaskPanel();
+    void refreshInboxCount();
 
     QLabel* lblCid;
     QLabel* lblFullname;

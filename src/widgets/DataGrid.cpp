@@ -444,6 +444,13 @@ int DataGrid::sourceRow(int row) const
     return m_proxy->mapToSource(m_proxy->index(row, 0)).row();
 }
 
+int DataGrid::displayRow(int sourceRow) const
+{
+    if (sourceRow < 0 || sourceRow >= m_model->rowCount() || m_columns.isEmpty())
+        return -1;
+    return m_proxy->mapFromSource(m_model->index(sourceRow, 0)).row();
+}
+
 void DataGrid::clickCell(int row, const QString& columnName)
 {
     if (!m_query || row < 0 || row >= m_proxy->rowCount() || m_columns.isEmpty())

@@ -73,6 +73,8 @@ public:
     bool cellHasPicture(int row, const QString& columnName) const;
     // The query row behind a displayed row.
     int sourceRow(int row) const;
+    // The displayed row of a query row; -1 when it is not shown (narrowed away).
+    int displayRow(int sourceRow) const;
     // Makes a displayed row current, as a click would (also sets the query's current row),
     // and emits cellClicked.
     void clickCell(int row, const QString& columnName);

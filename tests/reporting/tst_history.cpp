@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -65,6 +66,20 @@ class TestHistory : public QObject {
             hns << (number == QString::number(r + 1) ? hn : hn + " numbered " + number);
         }
         return hns;
+    }
+
+    // The report the grid shows focused; empty when none is. The grid and the query agree.
+    QString focusedHn()
+    {
+        const QModelIndex current = grid()->view()->currentIndex();
+        const int row = grid()->query()->currentRow();
+        if (!current.isValid() || row < 0) {
+            if (current.isValid() || row >= 0)
+                return QStringLiteral("grid and query differ");
+            return QString();
+        }
+        const QString hn = grid()->cellText(current.row(), "cxGrid2DBTableView1hn");
+        return hn == grid()->query()->asText("hn") ? hn : QStringLiteral("grid and query differ");
     }
 
     // Makes a listed report the focused row, as a click on it does.
@@ -207,6 +222,122 @@ private slots:
         QCOMPARE(reportCount(QStringLiteral("cid <> '%1'").arg(QLatin1String(erNurse))), 2);
     }
 
+    // The focus stays where the user was: on the report that came after the deleted one as
+    // the list shows it (sorted by a header or not), on the one before when it was the last.
+    void deleteKeepsTheUsersPlace_data()
+    {
+        QTest::addColumn<QString>("sortedBy"); // a column, or none
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("first") << ""
+                               << "H4"
+                               << "H3" << QStringList { "H3", "H2", "H1", "H5" };
+        QTest::newRow("middle") << ""
+                                << "H3"
+                                << "H2" << QStringList { "H4", "H2", "H1", "H5" };
+        QTest::newRow("last") << ""
+                              << "H5"
+                              << "H1" << QStringList { "H4", "H3", "H2", "H1" };
+        // Sorted by HN from the highest: H5, H4, H3, H2, H1.
+        QTest::newRow("sorted, middle") << "cxGrid2DBTableView1hn"
+                                        << "H3"
+                                        << "H2" << QStringList { "H5", "H4", "H2", "H1" };
+        QTest::newRow("sorted, last") << "cxGrid2DBTableView1hn"
+                                      << "H1"
+                                      << "H2" << QStringList { "H5", "H4", "H3", "H2" };
+    }
+
+    void deleteKeepsTheUsersPlace()
+    {
+        QFETCH(QString, sortedBy);
+        QFETCH(QString, deleted);
+        QFETCH(QString, focused);
+        QFETCH(QStringList, left);
+        openHistory();
+        if (!sortedBy.isEmpty())
+            grid()->view()->sortByColumn(grid()->columnIndex(sortedBy), Qt::DescendingOrder);
+        focusReport(deleted);
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(reportCount(QStringLiteral("hn = '%1'").arg(deleted)), 0);
+        QCOMPARE(shownHns(), left);
+        QCOMPARE(focusedHn(), focused);
+    }
+
+    // The only report deleted: nothing is focused, and another press deletes nothing.
+    void deletingTheOnlyReportLeavesNoFocus()
+    {
+        TestDb::exec(QStringLiteral("delete from risk_report where cid = '%1' and hn <> 'H2'")
+                         .arg(QLatin1String(erNurse)));
+        openHistory();
+        QCOMPARE(focusedHn(), QStringLiteral("H2"));
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(shownHns(), QStringList());
+        QCOMPARE(focusedHn(), QString());
+        dialogs->take();
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->takeTexts(), QStringList { "Confirmation" });
+        QCOMPARE(reportCount(QStringLiteral("1")), 2);
+    }
+
+    // Far down a long list, on a page the fresh list has not read yet: the focus waits for it.
+    void deleteOnALaterPageKeepsThePlace()
+    {
+        TestDb::exec("insert into risk_report (serial, cid, hn, risk_second_choice, event_date, "
+                     "event_time, department) select '01012026080000', '1100000000013', "
+                     "concat('L', lpad(seq, 4, '0')), 1, date_add('2023-01-01', interval seq "
+                     "div 2 day), if(seq mod 2, '20:00:00', '08:00:00'), 'ER' from seq_1_to_450");
+        openHistory();
+        QTRY_COMPARE(grid()->rowCount(), 455);
+        focusReport("L0100");
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(focusedHn(), QStringLiteral("L0099"));
+        QCOMPARE(shownHns().indexOf("L0099"), 5 + 350);
+        QTRY_COMPARE(grid()->rowCount(), 454);
+        QCOMPARE(focusedHn(), QStringLiteral("L0099"));
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    // The last report read so far is not the last one: the one below it is read to know it.
+    void deleteAtTheEndOfWhatIsReadSoFar()
+    {
+        TestDb::exec("insert into risk_report (serial, cid, hn, risk_second_choice, event_date, "
+                     "event_time, department) select '01012026080000', '1100000000013', "
+                     "concat('L', lpad(seq, 4, '0')), 1, date_add('2023-01-01', interval seq "
+                     "div 2 day), if(seq mod 2, '20:00:00', '08:00:00'), 'ER' from seq_1_to_450");
+        openHistory();
+        const int lastRead = grid()->rowCount() - 1;
+        QVERIFY(lastRead < 100);
+        const QString hn = grid()->cellText(lastRead, "cxGrid2DBTableView1hn");
+        focusReport(hn);
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(focusedHn(), QStringLiteral("L%1").arg(hn.mid(1).toInt() - 1, 4, 10, QChar(u'0')));
+        QTRY_COMPARE(grid()->rowCount(), 454);
+    }
+
+    // The question names the report it is about.
+    void deleteConfirmationNamesTheReport()
+    {
+        TestDb::exec("update risk_report set serial = '12012026093000' where hn = 'H3'");
+        openHistory();
+        focusReport("H3");
+        dialogs->answer(false);
+        pressDelete();
+        QCOMPARE(dialogs->takeTexts(),
+            QStringList { QStringLiteral("Confirmation\n\nลบรายงานนี้ออกจากประวัติ\n"
+                                         "serial : 12012026093000\nวันที่เกิดเหตุ : 12/01/2026\n"
+                                         "หัวข้อ : ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน") });
+        QCOMPARE(focusedHn(), QStringLiteral("H3"));
+    }
+
     void deleteNeverRemovesAnotherUsersReport()
     {
         openHistory();
@@ -218,7 +349,7 @@ private slots:
         pressDelete();
         QCOMPARE(reportCount(QStringLiteral("hn = 'H2'")), 1);
         QCOMPARE(shownHns(), (QStringList { "H4", "H3", "H1", "H5" }));
-        QCOMPARE(dialogs->takeTexts(), QStringList { "Confirmation" });
+        QCOMPARE(dialogs->take().size(), 1);
     }
 
     void emptyHistoryDeletesNothing()

@@ -1,5 +1,9 @@
 // Closing the loop: a department's inbox of reports addressed to it, the acknowledgement, and
 // the writer seeing it in the history.
+#include "app/frm_Main.h"
+#include "core/Globals.h"
+#include "data/frm_DataModule.h"
+#include "db/FaultProxy.h"
 #include "db/TestDb.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
@@ -7,8 +11,14 @@
 #include "widgets/DataGrid.h"
 #include "widgets/TaskItem.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -20,9 +30,10 @@ void addReport(const QString& hn, const QString& addressedTo, const QString& app
 {
     TestDb::exec(QStringLiteral(
         "insert into risk_report (serial, cid, write_date_thai, hn, effect, clinic_choice, "
-        "risk_main_choice, risk_second_choice, risk_level, event, event_date, event_time, "
-        "des_department, department, des_appove) values ('01032026080000', '%1', '', '%2', 1, "
-        "'CLINIC', 1, 2, 'C', 'เหตุการณ์ %2', '%3', '08:00:00', %4, 'User', '%5')")
+        "risk_main_choice, risk_second_choice, risk_level, event, problem_solving, event_date, "
+        "event_time, des_department, department, des_appove) values ('01032026080000', '%1', "
+        "'', '%2', 1, 'CLINIC', 1, 2, 'C', 'เหตุการณ์ %2', 'แก้ไข %2', '%3', '08:00:00', %4, "
+        "'User', '%5')")
                      .arg(QLatin1String(staff), hn, date,
                          addressedTo.isEmpty() ? QStringLiteral("''") : u'\'' + addressedTo + u'\'',
                          appove));
@@ -41,6 +52,7 @@ class TestInbox : public QObject {
     Q_OBJECT
 
     ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<FaultProxy> proxy;
     QPointer<TfrmWriteRisk> window;
 
     void openWindow()
@@ -59,8 +71,38 @@ class TestInbox : public QObject {
         return serials;
     }
 
+    QPlainTextEdit* eventPane() { return child<QPlainTextEdit>(window, "mmInboxEvent"); }
+    QPlainTextEdit* solutionPane()
+    {
+        return child<QPlainTextEdit>(window, "mmInboxProblem_solving");
+    }
+    QPushButton* acknowledgeButton() { return child<QPushButton>(window, "btnAcknowledge"); }
+    void focusReport(const QString& hn)
+    {
+        const int row = int(listed().indexOf(QStringLiteral("เหตุการณ์ ") + hn));
+        QVERIFY2(row >= 0, qPrintable(hn));
+        inbox()->clickCell(row, "cxGridInboxDBTableView1serial");
+    }
+    // Acknowledges the focused report, confirming: the boxes shown after the confirmation.
+    QList<ScriptedDialogs::Shown> acknowledge()
+    {
+        dialogs->answer(true);
+        QTest::mouseClick(acknowledgeButton(), Qt::LeftButton);
+        QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        if (!shown.isEmpty() && shown.first().kind == u"confirm")
+            shown.removeFirst();
+        return shown;
+    }
+
 private slots:
-    void initTestCase() { dialogs = AppFixture::start(); }
+    void initTestCase()
+    {
+        dialogs = AppFixture::start();
+        const TestDb::Info db = TestDb::info();
+        proxy = std::make_unique<FaultProxy>(db.host, db.port);
+    }
+
+    void cleanupTestCase() { proxy.reset(); }
 
     void init()
     {
@@ -75,7 +117,11 @@ private slots:
     void cleanup()
     {
         QCOMPARE(dialogs->unexpected(), QStringList());
+        QVERIFY(!dialogs->pendingAnswers());
         dialogs->take();
+        proxy->disarm();
+        proxy->startServer();
+        TestDb::configure(*frmDataModule->TavrikConnect);
         delete window;
     }
 
@@ -87,6 +133,9 @@ private slots:
         QTest::newRow("risk manager's department") << "RM" << true;
         QTest::newRow("ordinary staff") << "User" << false;
         QTest::newRow("no such department") << "WARD9" << false;
+        // The site's collation would take these for RM and ER.
+        QTest::newRow("lower case") << "rm" << false;
+        QTest::newRow("trailing blank") << "ER " << false;
     }
 
     void onlyDepartmentAccountsGetTheInbox()
@@ -100,6 +149,9 @@ private slots:
 
     void listsExactlyTheDepartmentsWaitingReportsNewestFirst()
     {
+        // Addressed to near-misses of ER's code (not a department's): not ER's.
+        addReport("L1", "er", "N");
+        addReport("L2", "ER ", "N");
         AppFixture::loginAsErNurse();
         openWindow();
         QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน (2)"));
@@ -153,6 +205,148 @@ private slots:
         dialogs->answer(true);
         child<QPushButton>(window, "btnAcknowledge")->click();
         QCOMPARE(appoveOf("E1"), QString("N"));
+    }
+
+    // The focused report's whole texts are there to read, and only its own.
+    void readingPaneFollowsTheFocus()
+    {
+        const QString longEvent = QStringLiteral("ผู้ป่วยได้รับยาผิดชนิด\nพบหลังรับประทาน 10 นาที, ")
+            + QString(300, u'ก') + QStringLiteral("\nแจ้งแพทย์เวรแล้ว");
+        TestDb::exec(
+            QStringLiteral("update risk_report set event = '%1' where hn = 'E1'").arg(longEvent));
+        AppFixture::loginAsErNurse();
+        openWindow();
+        QTest::mouseClick(inboxItem(), Qt::LeftButton);
+        QVERIFY(eventPane()->isReadOnly());
+        QVERIFY(solutionPane()->isReadOnly());
+        // The newest is focused when the list is read.
+        QCOMPARE(eventPane()->toPlainText(), QStringLiteral("เหตุการณ์ E2"));
+        QCOMPARE(solutionPane()->toPlainText(), QStringLiteral("แก้ไข E2"));
+
+        inbox()->clickCell(1, "cxGridInboxDBTableView1serial"); // E1, the older
+        QCOMPARE(eventPane()->toPlainText(), longEvent);
+        QCOMPARE(solutionPane()->toPlainText(), QStringLiteral("แก้ไข E1"));
+
+        // Acknowledged, the report leaves the list and the pane shows the one focused now.
+        QVERIFY(acknowledge().isEmpty());
+        QCOMPARE(appoveOf("E1"), QString("Y"));
+        QCOMPARE(eventPane()->toPlainText(), QStringLiteral("เหตุการณ์ E2"));
+        QVERIFY(acknowledge().isEmpty());
+        QCOMPARE(listed(), QStringList());
+        QCOMPARE(eventPane()->toPlainText(), QString());
+        QCOMPARE(solutionPane()->toPlainText(), QString());
+        QVERIFY(!acknowledgeButton()->isEnabled());
+    }
+
+    // Another PC acknowledges: the count on the task item follows when the window comes to the
+    // front (as a window, or as one of the main window's documents) or the page is shown.
+    void countFollowsAcknowledgementsMadeElsewhere_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window activated") << "window";
+        QTest::newRow("document activated") << "document";
+        QTest::newRow("page shown") << "page";
+    }
+
+    void countFollowsAcknowledgementsMadeElsewhere()
+    {
+        QFETCH(QString, how);
+        AppFixture::loginAsErNurse();
+        QMdiArea* documents = child<QMdiArea>(frmMainfrom, "mdiArea");
+        QWidget other;
+        if (how == u"document") {
+            frmMainfrom->show();
+            frmMainfrom->Timer1->stop(); // no login gate: the session is there
+            frmMainfrom->dxBarLargeButton3Click();
+            window = frmWriteRisk;
+            frmMainfrom->dxBarLargeButton3Click();
+            documents->setActiveSubWindow(documents->subWindowList().constLast());
+        } else {
+            openWindow();
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน (2)"));
+
+        TestDb::exec("update risk_report set des_appove = 'Y' where hn = 'E1'");
+        addReport("E4", "ER", "N");
+        addReport("E5", "ER", "N");
+        QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน (2)"));
+        if (how == u"window") {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        } else if (how == u"document") {
+            documents->setActiveSubWindow(documents->subWindowList().constFirst());
+            QCOMPARE(documents->activeSubWindow()->widget(), window.data());
+        } else {
+            QTest::mouseClick(inboxItem(), Qt::LeftButton);
+        }
+        QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน (3)"));
+
+        if (how == u"document") {
+            documents->closeAllSubWindows();
+            frmMainfrom->hide();
+            QTRY_VERIFY(window.isNull());
+        }
+    }
+
+    // The acknowledgement's statement meets a fault on the wire: acknowledged once or not at
+    // all, the user told the truth, and the list read again.
+    void acknowledgeUnderFault_data()
+    {
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::addColumn<bool>("done"); // the server ran it
+        QTest::addColumn<bool>("toldDone"); // ... and the first press can tell
+        using F = FaultProxy::Fault;
+        QTest::newRow("reply lost") << F::DropReply << true << true;
+        QTest::newRow("request lost") << F::DropRequest << false << false;
+        QTest::newRow("server runs it and stops") << F::ServerDownAfterRun << true << false;
+    }
+
+    void acknowledgeUnderFault()
+    {
+        QFETCH(FaultProxy::Fault, fault);
+        QFETCH(bool, done);
+        QFETCH(bool, toldDone);
+        AppFixture::loginAsErNurse();
+        frmDataModule->TavrikConnect->setPort(proxy->port());
+        openWindow();
+        QTest::mouseClick(inboxItem(), Qt::LeftButton);
+        focusReport("E1");
+        const int fired = proxy->firedCount();
+        proxy->arm(fault, "UPDATE risk_report SET des_appove");
+
+        QList<ScriptedDialogs::Shown> shown = acknowledge();
+        QCOMPARE(proxy->firedCount(), fired + 1);
+        QCOMPARE(appoveOf("E1"), QString(done ? "Y" : "N"));
+        if (toldDone) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+            QCOMPARE(listed(), QStringList { "เหตุการณ์ E2" });
+            QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน (1)"));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, QStringLiteral("error"));
+        QVERIFY2(shown.first().text.startsWith(QStringLiteral("บันทึกข้อมูลไม่สำเร็จ")),
+            qPrintable(shown.first().text));
+        if (fault == FaultProxy::Fault::ServerDownAfterRun) {
+            // Read again, the list cannot be had: it is empty, and the count not pretended.
+            QCOMPARE(listed(), QStringList());
+            QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน"));
+            proxy->startServer();
+            QTest::mouseClick(inboxItem(), Qt::LeftButton);
+            QCOMPARE(listed(), QStringList { "เหตุการณ์ E2" });
+            QCOMPARE(inboxItem()->caption(), QStringLiteral("รายงานถึงหน่วยงาน (1)"));
+            return;
+        }
+        // Read again: still waiting, still focused; the next press acknowledges it once.
+        QCOMPARE(listed(), (QStringList { "เหตุการณ์ E2", "เหตุการณ์ E1" }));
+        focusReport("E1");
+        shown = acknowledge();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        QCOMPARE(appoveOf("E1"), QString("Y"));
+        QCOMPARE(listed(), QStringList { "เหตุการณ์ E2" });
     }
 
     void writerSeesBothStatesInTheHistory()

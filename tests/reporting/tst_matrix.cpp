@@ -871,7 +871,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString topic = QStringLiteral("\"ลื่นล้ม, \"\"ห้องน้ำ\"\"\"");
         const QString report
-            = QStringLiteral("20,ER,1100000000013,วันพุธ,000000001,%1,%2,08:30:00,") + topic;
+            = QStringLiteral("20,ER,\"=\"\"1100000000013\"\"\",วันพุธ,\"=\"\"000000001\"\"\",%1,%2,"
+                             "08:30:00,")
+            + topic;
         const QString expected = QStringLiteral("Matrix,20,") + topic + "\r\n" + "หน่วยงาน,ER\r\n"
             + "ช่วงเวลา,01/01/2026,31/01/2026\r\n" + "\r\n"
             + "RSC,detail,risk_level,Severity,freq,Likelihood,LxS\r\n" + "20," + topic
