@@ -12,6 +12,7 @@
 #include "db/TestDb.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
+#include "ui/GridAndLists.h"
 #include "ui/Typing.h"
 #include "widgets/DataGrid.h"
 #include "widgets/LookupComboBox.h"
@@ -55,27 +56,10 @@ QStringList items(const QComboBox* box)
     return texts;
 }
 
-// Chooses the entry showing the text, as the user would from the list.
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text + " not offered in " + box->objectName()));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-QStringList column(const DataGrid* grid, const QString& name)
-{
-    QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        texts << grid->cellText(r, name);
-    return texts;
-}
-
 // Clicks the row whose cell in the column shows the text.
 void clickRow(DataGrid* grid, const QString& text)
 {
-    const int row = column(grid, "cxGrid1DBTableView1u_cid").indexOf(text);
+    const int row = columnTexts(grid, "cxGrid1DBTableView1u_cid").indexOf(text);
     QVERIFY2(row >= 0, qPrintable(text + " not in " + grid->objectName()));
     grid->clickCell(row, "cxGrid1DBTableView1u_cid");
 }
@@ -83,7 +67,7 @@ void clickRow(DataGrid* grid, const QString& text)
 // The text the list shows for a staff member in a column.
 QString cellOf(const DataGrid* grid, const QString& cid, const QString& columnName)
 {
-    return grid->cellText(column(grid, "cxGrid1DBTableView1u_cid").indexOf(cid), columnName);
+    return grid->cellText(columnTexts(grid, "cxGrid1DBTableView1u_cid").indexOf(cid), columnName);
 }
 
 QString focusedCid(const DataGrid* grid)
@@ -302,11 +286,11 @@ private slots:
     {
         TestDb::exec("update login set risk_user = 'opd' where u_user = 'user1'");
         openAccessPage();
-        QVERIFY(column(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
+        QVERIFY(columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
         QCOMPARE(cellOf(grid(), user1Cid, "cxGrid1DBTableView1detail"), QString());
         QVERIFY(items(departmentBox()).contains(QStringLiteral("ผู้ป่วยนอก")));
-        choose(staffBox(), QStringLiteral("ไม่มี ชื่อ"));
-        choose(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staffBox(), QStringLiteral("ไม่มี ชื่อ"));
+        chooseText(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         click("btnAddTopic");
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(riskUser(nobodyCid), QStringLiteral("OPD"));
@@ -325,12 +309,12 @@ private slots:
         clickRow(grid(), lowerCid);
         QCOMPARE(items(editDepartmentBox()), items(departments));
 
-        choose(staff, QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departments, QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staff, QStringLiteral("มานะ ขยันยิ่ง"));
+        chooseText(departments, QStringLiteral("ผู้ป่วยนอก"));
         click("btnAddTopic");
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(riskUser(user1Cid), QStringLiteral("OPD"));
-        QVERIFY(column(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
+        QVERIFY(columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
         QCOMPARE(items(staff), QStringList { "ไม่มี ชื่อ" });
         QCOMPARE(items(departments), QStringList { "ห้องปฏิบัติการ" });
         QCOMPARE(items(editDepartmentBox()), QStringList { "ห้องปฏิบัติการ" });
@@ -339,7 +323,7 @@ private slots:
         QCOMPARE(departments->itemIndex(), -1);
 
         // Another staff member with the department left in the box: refused, not given twice.
-        choose(staff, QStringLiteral("ไม่มี ชื่อ"));
+        chooseText(staff, QStringLiteral("ไม่มี ชื่อ"));
         click("btnAddTopic");
         QCOMPARE(dialogs->takeTexts(), QStringList { noDepartment });
         QCOMPARE(riskUser(nobodyCid), QStringLiteral("User"));
@@ -349,7 +333,7 @@ private slots:
         const QList<ScriptedDialogs::Shown> shown = revoke(true);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(riskUser(user1Cid), QStringLiteral("User"));
-        QVERIFY(!column(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
+        QVERIFY(!columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
         QVERIFY(items(staff).contains(QStringLiteral("มานะ ขยันยิ่ง")));
         QCOMPARE(items(departments), (QStringList { "ห้องปฏิบัติการ", "ผู้ป่วยนอก" }));
     }
@@ -358,8 +342,8 @@ private slots:
     void assignRefusedWhenTheDepartmentWasTakenMeanwhile()
     {
         openAccessPage();
-        choose(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
+        chooseText(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         elsewhere(
             QStringLiteral("update login set risk_user = 'OPD' where u_cid = '%1'").arg(nobodyCid));
         click("btnAddTopic");
@@ -389,9 +373,9 @@ private slots:
         QFETCH(QString, message);
         openAccessPage();
         if (!staff.isEmpty())
-            choose(staffBox(), staff);
+            chooseText(staffBox(), staff);
         if (!department.isEmpty())
-            choose(departmentBox(), department);
+            chooseText(departmentBox(), department);
         click("btnAddTopic");
         QCOMPARE(dialogs->takeTexts(), QStringList { message });
         QCOMPARE(db("select count(*) from login where risk_user = 'User'").toInt(), 2);
@@ -417,8 +401,8 @@ private slots:
             QStringLiteral("update login set u_linenotify = 'old-token-9999' where u_cid = '%1'")
                 .arg(user1Cid));
         openAccessPage();
-        choose(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
+        chooseText(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         w<QLineEdit>("edtLineToken")->setText(typed);
         click("btnAddTopic");
         QCOMPARE(riskUser(user1Cid), QStringLiteral("OPD"));
@@ -449,11 +433,11 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(riskUser(erCid), QStringLiteral("User"));
         QVERIFY(token(erCid).isNull());
-        QVERIFY(!column(grid(), "cxGrid1DBTableView1u_cid").contains(erCid));
+        QVERIFY(!columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(erCid));
         QVERIFY(items(departmentBox()).contains(QStringLiteral("ห้องฉุกเฉิน")));
         // Given again later, the person starts without the old token.
-        choose(staffBox(), QStringLiteral("วิภา แสงทอง"));
-        choose(departmentBox(), QStringLiteral("ห้องฉุกเฉิน"));
+        chooseText(staffBox(), QStringLiteral("วิภา แสงทอง"));
+        chooseText(departmentBox(), QStringLiteral("ห้องฉุกเฉิน"));
         click("btnAddTopic");
         QCOMPARE(riskUser(erCid), QStringLiteral("ER"));
         QVERIFY(token(erCid).isNull());
@@ -467,7 +451,7 @@ private slots:
         clickRow(grid(), rmCid);
         click("btnRemove");
         QCOMPARE(dialogs->takeTexts(), QStringList { "ไม่สามารถถอนสิทธิการเข้าถึงของตนเองได้" });
-        choose(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         QCOMPARE(dialogs->takeTexts(), QStringList { ownDepartment });
         QCOMPARE(editDepartmentBox()->displayText(), QStringLiteral("งานบริหารความเสี่ยง"));
         click("cxButton2");
@@ -495,7 +479,7 @@ private slots:
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(riskUser(erCid), QStringLiteral("ER"));
 
-        choose(editDepartmentBox(), QStringLiteral("ห้องปฏิบัติการ"));
+        chooseText(editDepartmentBox(), QStringLiteral("ห้องปฏิบัติการ"));
         click("btnEditLineToken");
         QVERIFY(!tokenBox()->isReadOnly());
         QCOMPARE(tokenBox()->text(), QString());
@@ -529,7 +513,7 @@ private slots:
         QFETCH(bool, ok);
         openAccessPage();
         clickRow(grid(), erCid);
-        choose(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         click("btnEditLineToken");
         Typing::type(tokenBox(), QStringLiteral("  "));
         dialogs->answer(ok);
@@ -559,7 +543,7 @@ private slots:
         addFreeDepartment();
         openAccessPage();
         clickRow(grid(), erCid);
-        choose(editDepartmentBox(), QStringLiteral("ห้องปฏิบัติการ"));
+        chooseText(editDepartmentBox(), QStringLiteral("ห้องปฏิบัติการ"));
         clickRow(grid(), ipdCid);
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(riskUser(erCid), QStringLiteral("LAB"));
@@ -582,7 +566,7 @@ private slots:
     {
         openAccessPage();
         clickRow(grid(), erCid);
-        choose(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         elsewhere(
             QStringLiteral("update login set risk_user = 'OPD' where u_cid = '%1'").arg(user1Cid));
         click("cxButton2");
@@ -590,13 +574,13 @@ private slots:
         QCOMPARE(riskUser(erCid), QStringLiteral("ER"));
         QCOMPARE(holders("OPD"), 1);
         QCOMPARE(editDepartmentBox()->value().toString(), QStringLiteral("OPD"));
-        QVERIFY(column(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
+        QVERIFY(columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
         QVERIFY(!items(departmentBox()).contains(QStringLiteral("ผู้ป่วยนอก")));
         QCOMPARE(focusedCid(grid()), erCid);
 
         // With the mouse: the focus and the highlight go back to the edited row.
         QTableView* view = grid()->view();
-        const int ipdRow = column(grid(), "cxGrid1DBTableView1u_cid").indexOf(ipdCid);
+        const int ipdRow = columnTexts(grid(), "cxGrid1DBTableView1u_cid").indexOf(ipdCid);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
             view->visualRect(view->model()->index(ipdRow, 1)).center());
         QCOMPARE(dialogs->takeTexts(), QStringList { editTaken });
@@ -610,7 +594,7 @@ private slots:
         QCOMPARE(riskUser(ipdCid), QStringLiteral("IPD1"));
 
         // Choosing back the person's own department ends the edit: the row can be left.
-        choose(editDepartmentBox(), QStringLiteral("ห้องฉุกเฉิน"));
+        chooseText(editDepartmentBox(), QStringLiteral("ห้องฉุกเฉิน"));
         clickRow(grid(), ipdCid);
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QCOMPARE(focusedCid(grid()), ipdCid);
@@ -632,9 +616,9 @@ private slots:
         addFreeDepartment();
         openAccessPage();
         clickRow(grid(), erCid);
-        choose(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
-        choose(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departmentBox(), QStringLiteral("ห้องปฏิบัติการ"));
+        chooseText(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
+        chooseText(departmentBox(), QStringLiteral("ห้องปฏิบัติการ"));
         if (taken)
             elsewhere(QStringLiteral("update login set risk_user = 'OPD' where u_cid = '%1'")
                           .arg(nobodyCid));
@@ -658,7 +642,7 @@ private slots:
     {
         openAccessPage();
         clickRow(grid(), erCid);
-        choose(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         readOnlyConnection(true);
         click("cxButton2");
         QStringList texts = dialogs->takeTexts();
@@ -684,8 +668,8 @@ private slots:
     void assignUnderFault()
     {
         openThroughProxy();
-        choose(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staffBox(), QStringLiteral("มานะ ขยันยิ่ง"));
+        chooseText(departmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         w<QLineEdit>("edtLineToken")->setText(QStringLiteral("tok-new-1234"));
         Write write;
         write.marker = "update login set risk_user = 'OPD'";
@@ -703,7 +687,7 @@ private slots:
         write.checkDone = [this] {
             QCOMPARE(holders("OPD"), 1);
             QCOMPARE(token(user1Cid).toString(), QStringLiteral("tok-new-1234"));
-            QVERIFY(column(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
+            QVERIFY(columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(user1Cid));
             QVERIFY(!items(departmentBox()).contains(QStringLiteral("ผู้ป่วยนอก")));
         };
         pressUnderFault(write);
@@ -714,7 +698,7 @@ private slots:
     {
         openThroughProxy();
         clickRow(grid(), erCid);
-        choose(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(editDepartmentBox(), QStringLiteral("ผู้ป่วยนอก"));
         Write write;
         write.marker = "update login set u_linenotify";
         write.press = [this] {
@@ -749,7 +733,7 @@ private slots:
         write.done = [] { return riskUser(erCid) == u"User" && token(erCid).isNull(); };
         write.checkKept = [this] { QCOMPARE(focusedCid(grid()), erCid); };
         write.checkDone
-            = [this] { QVERIFY(!column(grid(), "cxGrid1DBTableView1u_cid").contains(erCid)); };
+            = [this] { QVERIFY(!columnTexts(grid(), "cxGrid1DBTableView1u_cid").contains(erCid)); };
         pressUnderFault(write);
     }
 };

@@ -9,6 +9,7 @@
 #include "db/TestDb.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
+#include "ui/GridAndLists.h"
 #include "ui/Typing.h"
 #include "widgets/DataGrid.h"
 #include "widgets/LookupComboBox.h"
@@ -30,27 +31,10 @@ const QString user1Cid = QStringLiteral("1100000000014");
 const QString full = QStringLiteral("เต็มระยะควบคุมที่กำหนด !!");
 const QString noTopic = QStringLiteral("กรุณาเลือกหัวข้อความเสี่ยงก่อนเพิ่มความถี่");
 
-// Chooses the entry showing the text, as the user would from the list.
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text + " not offered in " + box->objectName()));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-QStringList column(const DataGrid* grid, const QString& name)
-{
-    QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        texts << grid->cellText(r, name);
-    return texts;
-}
-
 // Clicks the row whose cell in the column shows the text.
 void clickRow(DataGrid* grid, const QString& columnName, const QString& text)
 {
-    const int row = column(grid, columnName).indexOf(text);
+    const int row = columnTexts(grid, columnName).indexOf(text);
     QVERIFY2(row >= 0, qPrintable(text + " not in " + grid->objectName()));
     grid->clickCell(row, columnName);
 }
@@ -110,7 +94,7 @@ class TestRiskMange : public QObject {
     void loadFreqTopics(const QString& departmentName)
     {
         click("W7TaskItem1");
-        choose(w<LookupComboBox>("clcDepartment2"), departmentName);
+        chooseText(w<LookupComboBox>("clcDepartment2"), departmentName);
         click("cxButton4");
     }
 
@@ -261,14 +245,14 @@ private slots:
         click("btnAdd");
         auto* staff = w<LookupComboBox>("clcAccessUser");
         auto* departments = w<LookupComboBox>("clcDepartment");
-        choose(staff, QStringLiteral("มานะ ขยันยิ่ง"));
-        choose(departments, QStringLiteral("ผู้ป่วยนอก"));
+        chooseText(staff, QStringLiteral("มานะ ขยันยิ่ง"));
+        chooseText(departments, QStringLiteral("ผู้ป่วยนอก"));
         w<QLineEdit>("edtLineToken")->setText(QStringLiteral("tok-kept"));
         click("W7TaskItem2");
         Typing::type(w<QLineEdit>("edtTopic"), QStringLiteral("น้ำท่วมอาคาร"));
-        choose(w<LookupComboBox>("clcRisk_main_choice"), QStringLiteral("สิ่งแวดล้อมและอาคารสถานที่"));
-        choose(w<QComboBox>("cbClinic"), QStringLiteral("NON CLINIC"));
-        choose(w<LookupComboBox>("clcEffect"), QStringLiteral("ทรัพย์สินของโรงพยาบาล"));
+        chooseText(w<LookupComboBox>("clcRisk_main_choice"), QStringLiteral("สิ่งแวดล้อมและอาคารสถานที่"));
+        chooseText(w<QComboBox>("cbClinic"), QStringLiteral("NON CLINIC"));
+        chooseText(w<LookupComboBox>("clcEffect"), QStringLiteral("ทรัพย์สินของโรงพยาบาล"));
         loadFreqTopics(QStringLiteral("ห้องฉุกเฉิน"));
         fillBand(QStringLiteral("1"), QStringLiteral("5"), 1, 1);
 
@@ -340,10 +324,10 @@ private slots:
         click("W7TaskItem2");
         Typing::type(w<QLineEdit>("edtTopic"), text);
         if (!programme.isEmpty())
-            choose(w<LookupComboBox>("clcRisk_main_choice"), programme);
+            chooseText(w<LookupComboBox>("clcRisk_main_choice"), programme);
         w<QComboBox>("cbClinic")->setCurrentIndex(type);
         if (!effect.isEmpty())
-            choose(w<LookupComboBox>("clcEffect"), effect);
+            chooseText(w<LookupComboBox>("clcEffect"), effect);
         click("cxButton1");
         QCOMPARE(dialogs->takeTexts(), QStringList { message });
         QCOMPARE(db("select count(*) from risk_second_choice").toInt(), 8);
@@ -361,10 +345,10 @@ private slots:
         auto* disease = w<QLineEdit>("edtRisk_Clinic");
         auto* grid = w<DataGrid>("cxGrid2");
         Typing::type(edtTopic, QStringLiteral("ปอดอักเสบจากเครื่องช่วยหายใจ"));
-        choose(programme, QStringLiteral("ความเสี่ยงเฉพาะโรค"));
+        chooseText(programme, QStringLiteral("ความเสี่ยงเฉพาะโรค"));
         Typing::type(disease, QStringLiteral("VAP"));
-        choose(type, QStringLiteral("CLINIC"));
-        choose(effect, QStringLiteral("ผู้ป่วย"));
+        chooseText(type, QStringLiteral("CLINIC"));
+        chooseText(effect, QStringLiteral("ผู้ป่วย"));
         w<QCheckBox>("cbNeedHN")->setChecked(true);
         click("cxButton1");
         QCOMPARE(dialogs->takeTexts(), QStringList());
@@ -394,9 +378,9 @@ private slots:
         QCOMPARE(dialogs->takeTexts(), QStringList { "เลือกโปรแกรมความเสี่ยง" });
 
         // Under any other programme the disease text is not stored.
-        choose(programme, QStringLiteral("สิ่งแวดล้อมและอาคารสถานที่"));
-        choose(type, QStringLiteral("NON CLINIC"));
-        choose(effect, QStringLiteral("เจ้าหน้าที่"));
+        chooseText(programme, QStringLiteral("สิ่งแวดล้อมและอาคารสถานที่"));
+        chooseText(type, QStringLiteral("NON CLINIC"));
+        chooseText(effect, QStringLiteral("เจ้าหน้าที่"));
         click("cxButton1");
         QCOMPARE(dialogs->takeTexts(), QStringList());
         QVERIFY(db("select risk_clinic from risk_second_choice where detail = "
@@ -427,7 +411,7 @@ private slots:
 
         text->clear();
         Typing::type(text, QStringLiteral("ไฟฟ้าดับทั้งอาคาร  (GLOBAL)"));
-        choose(type, QStringLiteral("CLINIC"));
+        chooseText(type, QStringLiteral("CLINIC"));
         QTest::mouseClick(w<QCheckBox>("cxDBCheckBox1"), Qt::LeftButton);
         click("cxButton3");
         QCOMPARE(dialogs->takeTexts(), QStringList());
@@ -463,10 +447,10 @@ private slots:
 
         clickRow(counts, "cxGridDBTableView2risk_department", QStringLiteral("IPD1"));
         auto* topics = w<DataGrid>("cxGrid3");
-        QCOMPARE(column(topics, "cxGridDBColumn4"),
+        QCOMPARE(columnTexts(topics, "cxGridDBColumn4"),
             (QStringList { "อุปกรณ์การแพทย์ชำรุด", "สายน้ำเกลือหลุดในหอผู้ป่วย" }));
         clickRow(counts, "cxGridDBTableView2risk_department", QStringLiteral("ipd1"));
-        QCOMPARE(column(topics, "cxGridDBColumn4"), QStringList { "เตียงชำรุด" });
+        QCOMPARE(columnTexts(topics, "cxGridDBColumn4"), QStringList { "เตียงชำรุด" });
         clickRow(counts, "cxGridDBTableView2risk_department", QStringLiteral("GLOBAL"));
         QCOMPARE(topics->rowCount(), 3);
     }
@@ -552,7 +536,7 @@ private slots:
         loadFreqTopics(QStringLiteral("ห้องฉุกเฉิน"));
         auto* topics = w<DataGrid>("cxGrid5");
         auto* bands = w<DataGrid>("cxGrid6");
-        QCOMPARE(column(topics, "cxGridDBColumn14"),
+        QCOMPARE(columnTexts(topics, "cxGridDBColumn14"),
             (QStringList { "ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน", "ให้ยาผิดชนิด" }));
         clickRow(topics, "cxGridDBColumn14", QStringLiteral("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน"));
         QCOMPARE(w<QLineEdit>("DBEdit1")->text(), QStringLiteral("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน"));
@@ -586,18 +570,18 @@ private slots:
         auto* topic = w<QLineEdit>("DBEdit1");
         auto shown = [&] {
             return QStringList { department->displayText(), topic->text(),
-                column(bands, "cxGridDBTableView5freq_dep").join(u',') + u'/'
-                    + column(bands, "cxGridDBTableView5risk_second_choice").join(u',') };
+                columnTexts(bands, "cxGridDBTableView5freq_dep").join(u',') + u'/'
+                    + columnTexts(bands, "cxGridDBTableView5risk_second_choice").join(u',') };
         };
 
         // Choosing a department lists its topics at once, the first one focused with its bands.
-        choose(department, QStringLiteral("ห้องฉุกเฉิน"));
-        QCOMPARE(column(topics, "cxGridDBColumn14"),
+        chooseText(department, QStringLiteral("ห้องฉุกเฉิน"));
+        QCOMPARE(columnTexts(topics, "cxGridDBColumn14"),
             (QStringList { "ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน", "ให้ยาผิดชนิด" }));
         QCOMPARE(shown(), (QStringList { "ห้องฉุกเฉิน", "ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน", "ER/1" }));
 
-        choose(department, QStringLiteral("หอผู้ป่วยใน 1"));
-        QCOMPARE(column(topics, "cxGridDBColumn14"),
+        chooseText(department, QStringLiteral("หอผู้ป่วยใน 1"));
+        QCOMPARE(columnTexts(topics, "cxGridDBColumn14"),
             (QStringList { "อุปกรณ์การแพทย์ชำรุด", "สายน้ำเกลือหลุดในหอผู้ป่วย" }));
         QCOMPARE(shown(), (QStringList { "หอผู้ป่วยใน 1", "อุปกรณ์การแพทย์ชำรุด", "IPD1/3" }));
         // The keyboard moves the bands along.
@@ -614,7 +598,7 @@ private slots:
         QCOMPARE(bands->rowCount(), 2);
 
         // A department without topics: nothing listed, nothing to add a band to.
-        choose(department, QStringLiteral("งานบริหารความเสี่ยง"));
+        chooseText(department, QStringLiteral("งานบริหารความเสี่ยง"));
         QCOMPARE(shown(), (QStringList { "งานบริหารความเสี่ยง", "", "/" }));
         click("btnAddFreq");
         QCOMPARE(dialogs->takeTexts(), QStringList { noTopic });
@@ -647,13 +631,13 @@ private slots:
         clickRow(grid, "cxGridDBColumn2", QStringLiteral("ไฟฟ้าดับระหว่างให้บริการ  (GLOBAL)"));
         text->selectAll();
         text->insert(name); // as pasted
-        choose(w<QComboBox>("cbDBClinic"), QStringLiteral("CLINIC"));
+        chooseText(w<QComboBox>("cbDBClinic"), QStringLiteral("CLINIC"));
         if (step == "add a topic") {
             Typing::type(w<QLineEdit>("edtTopic"), QStringLiteral("ลิฟต์ค้างระหว่างชั้น"));
-            choose(
+            chooseText(
                 w<LookupComboBox>("clcRisk_main_choice"), QStringLiteral("สิ่งแวดล้อมและอาคารสถานที่"));
-            choose(w<QComboBox>("cbClinic"), QStringLiteral("NON CLINIC"));
-            choose(w<LookupComboBox>("clcEffect"), QStringLiteral("เจ้าหน้าที่"));
+            chooseText(w<QComboBox>("cbClinic"), QStringLiteral("NON CLINIC"));
+            chooseText(w<LookupComboBox>("clcEffect"), QStringLiteral("เจ้าหน้าที่"));
             click("cxButton1");
         } else if (step == "task item") {
             click("W7TaskItem2");
@@ -672,7 +656,7 @@ private slots:
         if (refused)
             QCOMPARE(text->text(), name);
         else
-            QVERIFY(column(grid, "cxGridDBColumn2").contains(name));
+            QVERIFY(columnTexts(grid, "cxGridDBColumn2").contains(name));
     }
 };
 
