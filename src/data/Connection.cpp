@@ -62,58 +62,50 @@ template <typename T> static bool assignChanged(T& member, const T& value)
 
 void Connection::setServer(const QString& server)
 {
-    if (assignChanged(m_server, server)) {
+    if (assignChanged(m_server, server))
         close();
-    }
 }
 
 void Connection::setPort(int port)
 {
-    if (assignChanged(m_port, port)) {
+    if (assignChanged(m_port, port))
         close();
-    }
 }
 
 void Connection::setDatabase(const QString& database)
 {
-    if (assignChanged(m_database, database)) {
+    if (assignChanged(m_database, database))
         close();
-    }
 }
 
 void Connection::setUserName(const QString& userName)
 {
-    if (assignChanged(m_userName, userName)) {
+    if (assignChanged(m_userName, userName))
         close();
-    }
 }
 
 void Connection::setPassword(const QString& password)
 {
-    if (assignChanged(m_password, password)) {
+    if (assignChanged(m_password, password))
         close();
-    }
 }
 
 void Connection::setConnectTimeout(int seconds)
 {
-    if (assignChanged(m_connectTimeout, seconds)) {
+    if (assignChanged(m_connectTimeout, seconds))
         close();
-    }
 }
 
 void Connection::setReadTimeout(int seconds)
 {
-    if (assignChanged(m_readTimeout, seconds)) {
+    if (assignChanged(m_readTimeout, seconds))
         close();
-    }
 }
 
 void Connection::setWriteTimeout(int seconds)
 {
-    if (assignChanged(m_writeTimeout, seconds)) {
+    if (assignChanged(m_writeTimeout, seconds))
         close();
-    }
 }
 
 bool Connection::isConnected() const { return m_mysql != nullptr; }
@@ -214,7 +206,7 @@ void Connection::ensureAlive()
     }
     // Nothing is due from the server between statements: anything readable on the socket (its
     // close, or a shutdown notice) means the connection is gone. Found without a round trip.
-    if (SocketCheck::hasInput(mysql_get_socket(m_mysql))) {
+    if (SocketCheck::hasInput(qintptr(mysql_get_socket(m_mysql)))) {
         reconnect();
         return;
     }

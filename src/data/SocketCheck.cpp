@@ -8,7 +8,7 @@
 
 namespace SocketCheck {
 
-bool hasInput(my_socket socket)
+bool hasInput(qintptr socket)
 {
 #ifdef _WIN32
     if (SOCKET(socket) == INVALID_SOCKET)
@@ -19,7 +19,7 @@ bool hasInput(my_socket socket)
     // Any event counts: a closed peer shows as POLLHUP there, without POLLRDNORM.
     return WSAPoll(&pfd, 1, 0) > 0;
 #else
-    if (int(socket) < 0)
+    if (socket < 0)
         return false;
     pollfd pfd {};
     pfd.fd = int(socket);
