@@ -14,8 +14,8 @@ int main(int argc, char* argv[])
     TfrmMainfrom::prepareApplication();
     installBusyCursor();
 
-    // Start-up is inside the error path too: a missing driver or anything else that fails
-    // while starting is shown in the standard error box and ends the program with status 1.
+    // Start-up is inside the error path too: anything that fails while starting is shown in the
+    // standard error box and ends the program with status 1.
     if (!startProgram(app))
         return 1;
 

@@ -51,7 +51,6 @@ bool startProgram(QApplication& app, std::function<void(Connection&)> beforeConn
         new AfterFirstPaint(frmMainfrom, [&app, beforeConnect] {
             const bool connected = guarded([&] {
                 Connection& connection = *frmDataModule->TavrikConnect;
-                connection.loadDriver();
                 if (beforeConnect)
                     beforeConnect(connection);
                 // A server away from the built-in address is set in DBConfig.ini, which only

@@ -1,23 +1,35 @@
 #include "Connection.h"
 
-#include "ClientLibrary.h"
+#include "SocketCheck.h"
 #include "Values.h"
 
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 #include <QTime>
 
-#include <poll.h>
+#include <mysql.h>
 
 namespace {
 QAtomicInt connectionCounter;
 // A connection idle for longer than this is probed before a write.
 constexpr qint64 idleProbeMs = 60000;
+
+DbError errorOf(MYSQL* mysql)
+{
+    const char* message = mysql_error(mysql);
+    return DbError(Values::fromUtf8(message, qstrlen(message)), int(mysql_errno(mysql)));
+}
+
+void setTimeout(MYSQL* mysql, mysql_option option, int seconds)
+{
+    // 0 leaves the client's default.
+    if (seconds <= 0)
+        return;
+    const unsigned value = unsigned(seconds);
+    mysql_options(mysql, option, &value);
+}
 }
 
 QString Connection::sessionSqlMode()
@@ -32,51 +44,12 @@ Connection::Connection(QObject* parent)
     : QObject(parent)
     , m_name(QStringLiteral("tavrik-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
-    // Qt's list of connections must outlive every Connection, also one destroyed at exit: made
-    // here, before the driver is loaded.
-    QSqlDatabase::connectionNames();
-}
-
-void Connection::loadDriver()
-{
-    // Loaded on first use, not when the program starts: its window is on screen sooner.
-    if (m_db.isValid())
-        return;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
-    if (!m_db.isValid()) {
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw DbError(QStringLiteral("The MySQL driver (QMYSQL) is not installed"));
-    }
-    applySetting();
 }
 
 Connection::~Connection()
 {
-    if (!m_db.isValid())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-void Connection::applySetting()
-{
-    if (!m_db.isValid())
-        return;
-    m_db.setHostName(m_server);
-    m_db.setPort(m_port);
-    m_db.setDatabaseName(m_database);
-    m_db.setUserName(m_userName);
-    m_db.setPassword(m_password);
-    QStringList options;
-    if (m_connectTimeout > 0)
-        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(m_connectTimeout);
-    if (m_readTimeout > 0)
-        options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(m_readTimeout);
-    if (m_writeTimeout > 0)
-        options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_writeTimeout);
-    m_db.setConnectOptions(options.join(u';'));
+    if (m_mysql)
+        mysql_close(m_mysql);
 }
 
 template <typename T> static bool assignChanged(T& member, const T& value)
@@ -89,100 +62,125 @@ template <typename T> static bool assignChanged(T& member, const T& value)
 
 void Connection::setServer(const QString& server)
 {
-    if (assignChanged(m_server, server)) {
+    if (assignChanged(m_server, server))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setPort(int port)
 {
-    if (assignChanged(m_port, port)) {
+    if (assignChanged(m_port, port))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setDatabase(const QString& database)
 {
-    if (assignChanged(m_database, database)) {
+    if (assignChanged(m_database, database))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setUserName(const QString& userName)
 {
-    if (assignChanged(m_userName, userName)) {
+    if (assignChanged(m_userName, userName))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setPassword(const QString& password)
 {
-    if (assignChanged(m_password, password)) {
+    if (assignChanged(m_password, password))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setConnectTimeout(int seconds)
 {
-    if (assignChanged(m_connectTimeout, seconds)) {
+    if (assignChanged(m_connectTimeout, seconds))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setReadTimeout(int seconds)
 {
-    if (assignChanged(m_readTimeout, seconds)) {
+    if (assignChanged(m_readTimeout, seconds))
         close();
-        applySetting();
-    }
 }
 
 void Connection::setWriteTimeout(int seconds)
 {
-    if (assignChanged(m_writeTimeout, seconds)) {
+    if (assignChanged(m_writeTimeout, seconds))
         close();
-        applySetting();
-    }
 }
 
-bool Connection::isConnected() const { return m_db.isOpen(); }
+bool Connection::isConnected() const { return m_mysql != nullptr; }
 
 void Connection::open()
 {
-    loadDriver();
-    if (m_db.isOpen())
+    if (m_mysql)
         return;
-    if (!m_db.open()) {
-        const DbError error = DbError::fromSqlError(m_db.lastError());
-        m_db.close();
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql)
+        throw DbError(QStringLiteral("Out of memory for a new connection"));
+    // Nothing reconnects behind our back (MYSQL_OPT_RECONNECT stays off): a new session loses
+    // the session's settings, and a write must never be sent twice unseen.
+    setTimeout(mysql, MYSQL_OPT_CONNECT_TIMEOUT, m_connectTimeout);
+    setTimeout(mysql, MYSQL_OPT_READ_TIMEOUT, m_readTimeout);
+    setTimeout(mysql, MYSQL_OPT_WRITE_TIMEOUT, m_writeTimeout);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = m_server.toUtf8();
+    const QByteArray user = m_userName.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    const QByteArray database = m_database.toUtf8();
+    if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+            password.constData(), database.isEmpty() ? nullptr : database.constData(),
+            unsigned(qMax(m_port, 0)), nullptr, 0)) {
+        const DbError error = errorOf(mysql);
+        mysql_close(mysql);
         throw error;
     }
-    QSqlQuery mode(m_db);
-    if (!mode.exec(QStringLiteral("set session sql_mode = '%1'").arg(sessionSqlMode()))) {
-        const DbError error = DbError::fromSqlError(mode.lastError());
-        m_db.close();
-        throw error;
+    m_mysql = mysql;
+    try {
+        run(QStringLiteral("set session sql_mode = '%1'").arg(sessionSqlMode()));
+    } catch (const DbError&) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        throw;
     }
-    // When the server started, by our clock: tells a restarted server from the one a session
-    // id belongs to (a new server hands the same ids out again).
-    QSqlQuery uptime(m_db);
-    if (uptime.exec(QStringLiteral("show global status like 'Uptime'")) && uptime.next())
-        m_serverBootMs = QDateTime::currentMSecsSinceEpoch() - uptime.value(1).toLongLong() * 1000;
+    readServerIdentity();
     m_sinceUse.start();
     emit opened();
 }
 
+void Connection::readServerIdentity()
+{
+    // In one statement, so that the server's clock and its uptime are read at the same instant:
+    // the start time comes out exact. MariaDB has no server uuid; MySQL keeps its status in
+    // performance_schema.
+    const bool mariaDb = QByteArray(mysql_get_server_info(m_mysql)).contains("MariaDB");
+    const QString sql = mariaDb
+        ? QStringLiteral("select '', @@hostname, @@port, unix_timestamp() - cast(variable_value "
+                         "as signed) from information_schema.global_status "
+                         "where variable_name = 'UPTIME'")
+        : QStringLiteral("select @@server_uuid, @@hostname, @@port, unix_timestamp() - "
+                         "cast(variable_value as signed) from performance_schema.global_status "
+                         "where variable_name = 'Uptime'");
+    m_serverIdentity = {};
+    try {
+        const Outcome outcome = run(sql);
+        if (outcome.result && outcome.result->rowCount() == 1) {
+            const ResultSet& r = *outcome.result;
+            m_serverIdentity.uuid = r.value(0, 0).toString();
+            m_serverIdentity.hostName = r.value(0, 1).toString();
+            m_serverIdentity.port = r.value(0, 2).toInt();
+            m_serverIdentity.startedAt = r.value(0, 3).toLongLong();
+        }
+    } catch (const DbError&) {
+        // Unknown: no session is ever ended on this server, which is the safe side.
+    }
+}
+
 void Connection::close()
 {
-    if (!m_db.isOpen())
+    if (!m_mysql)
         return;
-    m_db.close();
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
     emit closed();
 }
 
@@ -202,49 +200,43 @@ void Connection::reconnect()
 
 void Connection::ensureAlive()
 {
-    if (!m_db.isOpen()) {
+    if (!m_mysql) {
         open();
         return;
     }
     // Nothing is due from the server between statements: anything readable on the socket (its
     // close, or a shutdown notice) means the connection is gone. Found without a round trip.
-    pollfd pfd {};
-    pfd.fd = int(ClientLibrary::api().get_socket(handle()));
-    pfd.events = POLLIN;
-    if (pfd.fd >= 0 && ::poll(&pfd, 1, 0) > 0) {
+    if (SocketCheck::hasInput(qintptr(mysql_get_socket(m_mysql)))) {
         reconnect();
         return;
     }
     // A connection idle for long may have been dropped on the way without a word.
     if (m_sinceUse.isValid() && m_sinceUse.elapsed() < idleProbeMs)
         return;
-    QSqlQuery probe(m_db);
-    if (probe.exec(QStringLiteral("select 1"))) {
+    try {
+        run(QStringLiteral("select 1"));
         m_sinceUse.start();
-        return;
+    } catch (const DbError& error) {
+        if (!error.isConnectionLost())
+            throw;
+        reconnect();
     }
-    const DbError error = DbError::fromSqlError(probe.lastError());
-    if (!error.isConnectionLost())
-        throw error;
-    reconnect();
 }
 
 void Connection::noteUse() { m_sinceUse.start(); }
 
-qulonglong Connection::threadId()
-{
-    return m_db.isOpen() ? qulonglong(ClientLibrary::api().thread_id(handle())) : 0;
-}
+qulonglong Connection::threadId() { return m_mysql ? qulonglong(mysql_thread_id(m_mysql)) : 0; }
 
-bool Connection::settleLostStatement(qulonglong threadId, qint64 serverBootMs)
+bool Connection::settleLostStatement(qulonglong threadId, const ServerIdentity& server)
 {
     if (threadId == 0)
         return false;
     try {
-        handle(); // connected again, so the server's start is known
-        // A server started since has no trace of the old session; its ids belong to others.
-        if (serverBootMs != 0 && m_serverBootMs != 0 && qAbs(m_serverBootMs - serverBootMs) > 2500)
-            return true;
+        handle(); // connected again, so the server it landed on is known
+        // Another server (behind a load balancer), or the same one started anew: the id is
+        // someone else's session there, if anyone's. Ending it is worse than not knowing.
+        if (!m_serverIdentity.certainlySame(server))
+            return false;
         try {
             run(QStringLiteral("KILL %1").arg(threadId));
         } catch (const DbError& e) {
@@ -273,16 +265,9 @@ void Connection::noteError(const DbError& error)
 
 MYSQL* Connection::handle()
 {
-    if (!m_db.isOpen())
+    if (!m_mysql)
         open();
-    const QVariant v = m_db.driver()->handle();
-    if (!v.isValid()
-        || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0))
-        throw DbError(QStringLiteral("The MySQL driver gives no connection handle"));
-    MYSQL* mysql = *static_cast<MYSQL* const*>(v.constData());
-    if (!mysql)
-        throw DbError(QStringLiteral("The connection is not open"));
-    return mysql;
+    return m_mysql;
 }
 
 QString Connection::literal(const QVariant& value)
@@ -345,8 +330,10 @@ QString Connection::literal(const QVariant& value)
     default: {
         const QByteArray text = value.toString().toUtf8();
         QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
-        const unsigned long n = ClientLibrary::api().real_escape_string(
-            handle(), escaped.data(), text.constData(), text.size());
+        const unsigned long n = mysql_real_escape_string(
+            handle(), escaped.data(), text.constData(), (unsigned long)text.size());
+        if (n == (unsigned long)-1)
+            throw DbError(QStringLiteral("A text could not be escaped for the connection"));
         // Decoded with every character kept: the statement carries the text as typed.
         return u'\'' + Values::fromUtf8(escaped.constData(), qsizetype(n)) + u'\'';
     }
@@ -356,30 +343,25 @@ QString Connection::literal(const QVariant& value)
 Connection::Outcome Connection::run(const QString& sql)
 {
     MYSQL* mysql = handle();
-    const ClientLibrary::Api& client = ClientLibrary::api();
     const QByteArray text = sql.toUtf8();
-    auto fail = [&] {
-        const char* message = client.error(mysql);
-        return DbError(Values::fromUtf8(message, qstrlen(message)), int(client.errno_(mysql)));
-    };
-    if (client.real_query(mysql, text.constData(), text.size()) != 0)
-        throw fail();
+    if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
+        throw errorOf(mysql);
     Outcome outcome;
-    if (client.field_count(mysql) > 0) {
-        MYSQL_RES* result = client.store_result(mysql);
+    if (mysql_field_count(mysql) > 0) {
+        MYSQL_RES* result = mysql_store_result(mysql);
         if (!result)
-            throw fail();
+            throw errorOf(mysql);
         outcome.result = std::make_unique<ResultSet>(result);
     } else {
-        outcome.rowsAffected = qint64(client.affected_rows(mysql));
-        const my_ulonglong id = client.insert_id(mysql);
+        outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
+        const my_ulonglong id = mysql_insert_id(mysql);
         if (id != 0)
             outcome.insertId = qulonglong(id);
     }
     // A statement that gave more than one result (a procedure): the rest are not wanted.
-    while (client.more_results(mysql) && client.next_result(mysql) == 0) {
-        if (MYSQL_RES* more = client.store_result(mysql))
-            client.free_result(more);
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+        if (MYSQL_RES* more = mysql_store_result(mysql))
+            mysql_free_result(more);
     }
     return outcome;
 }

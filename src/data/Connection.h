@@ -2,17 +2,19 @@
 
 #include "DbError.h"
 #include "ResultSet.h"
+#include "ServerIdentity.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
 
-// The one database connection of the program (MySQL protocol). Changing a setting to a
-// different value closes an open connection; the next open() or statement reconnects with the
-// new settings.
+struct st_mysql;
+
+// The one database connection of the program (MySQL protocol), made and owned here with
+// MariaDB Connector/C. Changing a setting to a different value closes an open connection; the
+// next open() or statement reconnects with the new settings.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -60,23 +62,17 @@ public:
 
     // The server's id of this session (0 when closed).
     qulonglong threadId();
-    // After a lost reply: ends what the old session (by its id) may still be running and waits
-    // until the server is done with it, so that a look-up afterwards tells the outcome for
-    // sure. False when that could not be made certain.
-    bool settleLostStatement(qulonglong threadId, qint64 serverBootMs);
-    // When the server of this session started, by our clock (ms since the epoch; 0 unknown).
-    qint64 serverBootMs() const { return m_serverBootMs; }
+    // After a lost reply: ends what the old session (by its id, on `server`) may still be
+    // running and waits until the server is done with it, so that a look-up afterwards tells
+    // the outcome for sure. Only on that very server: when the connection now lands on another
+    // (or its identity is not known for certain) nothing is ended and the answer is false, as
+    // whenever the outcome could not be made certain.
+    bool settleLostStatement(qulonglong threadId, const ServerIdentity& server);
+    // The server this session runs on (read when the connection opens).
+    ServerIdentity serverIdentity() const { return m_serverIdentity; }
 
     // Closes and opens again after a lost connection.
     void reconnect();
-
-    // Loads the MySQL driver if it is not yet; throws DbError when it is not installed.
-    void loadDriver();
-    QSqlDatabase sqlDatabase()
-    {
-        loadDriver();
-        return m_db;
-    }
 
     // One statement as text, in one round trip; placeholders already replaced by literal().
     // Throws DbError with the server's text and code.
@@ -101,11 +97,12 @@ signals:
     void closed();
 
 private:
-    void applySetting();
-    struct st_mysql* handle();
+    // The open connection (opened when it is not); throws DbError when it cannot be.
+    st_mysql* handle();
+    void readServerIdentity();
 
     QString m_name;
-    QSqlDatabase m_db;
+    st_mysql* m_mysql = nullptr;
     QString m_server;
     int m_port = 3306;
     QString m_database;
@@ -115,5 +112,5 @@ private:
     int m_readTimeout = 30;
     int m_writeTimeout = 30;
     QElapsedTimer m_sinceUse;
-    qint64 m_serverBootMs = 0;
+    ServerIdentity m_serverIdentity;
 };

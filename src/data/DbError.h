@@ -3,13 +3,10 @@
 #include <QString>
 #include <stdexcept>
 
-class QSqlError;
-
 // Every failure of the data layer: the server's (or our own) message and the native code.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, int nativeCode = 0);
-    static DbError fromSqlError(const QSqlError& error);
 
     QString message() const { return m_message; }
     int nativeCode() const { return m_nativeCode; }

@@ -7,7 +7,26 @@ namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// Splits the text at each ":name" outside quoted text and lists the names in order.
+// Where a comment that starts at i ends (the index just after it), or -1 when none starts there.
+qsizetype commentEnd(const QString& sql, qsizetype i)
+{
+    const QChar c = sql.at(i);
+    const QChar next = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
+    // "--" starts a comment only when a blank or a control character follows: 5--1 is a sum.
+    const bool toLineEnd = c == u'#'
+        || (c == u'-' && next == u'-' && (i + 2 >= sql.size() || sql.at(i + 2).unicode() <= u' '));
+    if (toLineEnd) {
+        const qsizetype end = sql.indexOf(u'\n', i);
+        return end < 0 ? sql.size() : end;
+    }
+    if (c == u'/' && next == u'*') {
+        const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 ? sql.size() : end + 2;
+    }
+    return -1;
+}
+
+// Splits the text at each ":name" outside quoted text and comments and lists the names in order.
 void parsePlaceholders(const QString& sql, QStringList& segments, QStringList& order)
 {
     QString current;
@@ -21,6 +40,11 @@ void parsePlaceholders(const QString& sql, QStringList& segments, QStringList& o
             } else if (c == quote) {
                 quote = QChar();
             }
+            continue;
+        }
+        if (const qsizetype end = commentEnd(sql, i); end >= 0) {
+            current += QStringView(sql).sliced(i, end - i);
+            i = end - 1;
             continue;
         }
         if (c == u'\'' || c == u'"' || c == u'`') {

@@ -1,11 +1,12 @@
 #include "ResultSet.h"
 
-#include "ClientLibrary.h"
 #include "Values.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+
+#include <mysql.h>
 
 namespace {
 
@@ -65,9 +66,8 @@ ResultSet::ResultSet(st_mysql_res* result)
     : m_result(result)
 {
     MYSQL_RES* res = m_result;
-    const ClientLibrary::Api& client = ClientLibrary::api();
-    const unsigned count = client.num_fields(res);
-    const MYSQL_FIELD* fields = client.fetch_fields(res);
+    const unsigned count = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
     m_columns.reserve(count);
     m_types.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
@@ -83,28 +83,26 @@ ResultSet::ResultSet(st_mysql_res* result)
         m_columns.push_back(std::move(c));
         m_types.push_back(metaTypeOf(f));
     }
-    // Only the row pointers are kept; the values stay in the library's buffers.
-    m_rows.reserve(size_t(client.num_rows(res)));
-    while (MYSQL_ROW row = client.fetch_row(res))
+    // Only the row pointers and the lengths are kept; the values stay in the library's buffers.
+    const size_t rows = size_t(mysql_num_rows(res));
+    m_rows.reserve(rows);
+    m_lengths.reserve(rows * count);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
         m_rows.push_back(row);
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        m_lengths.insert(m_lengths.end(), lengths, lengths + count);
+    }
 }
 
-ResultSet::~ResultSet() { ClientLibrary::api().free_result(m_result); }
+ResultSet::~ResultSet() { mysql_free_result(m_result); }
 
 QVariant ResultSet::value(int row, int column) const
 {
-    char** data = m_rows[size_t(row)];
-    const char* s = data[column];
+    const char* s = m_rows[size_t(row)][column];
     const QMetaType type = m_types[size_t(column)];
     if (!s)
         return QVariant(type);
-    // A stored row keeps its fields one after another, each followed by a NUL, and one pointer
-    // past the last: the length is the distance to the next field that is not NULL.
-    const int columns = int(m_columns.size());
-    const char* next = nullptr;
-    for (int i = column + 1; i <= columns && !next; ++i)
-        next = data[i];
-    const qsizetype n = next ? qsizetype(next - s - 1) : qsizetype(qstrlen(s));
+    const qsizetype n = qsizetype(m_lengths[size_t(row) * m_columns.size() + size_t(column)]);
 
     switch (type.id()) {
     case QMetaType::Int:

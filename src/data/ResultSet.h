@@ -8,7 +8,8 @@
 struct st_mysql_res;
 
 // A result as the server sent it, kept whole in the client library's own buffers; a value is
-// made only when something asks for it. Far leaner than a QVariant per cell for large grids.
+// made only when something asks for it. Far leaner than a QVariant per cell for large grids:
+// beside the library's stored rows only a row pointer per row and a length per value are kept.
 class ResultSet {
 public:
     struct Column {
@@ -39,6 +40,9 @@ public:
 private:
     st_mysql_res* m_result;
     std::vector<char**> m_rows;
+    // Every value's length (mysql_fetch_lengths), row after row: values may hold NUL bytes.
+    // 32 bits hold any value the server sends (max_allowed_packet is at most 1 GB).
+    std::vector<quint32> m_lengths;
     std::vector<Column> m_columns;
     std::vector<QMetaType> m_types;
 };

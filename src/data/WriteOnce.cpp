@@ -19,7 +19,7 @@ WriteOnce::Outcome WriteOnce::run(
     // The session the statement goes out on: the one to end if its reply is lost.
     connection.ensureAlive();
     const qulonglong session = connection.threadId();
-    const qint64 serverBoot = connection.serverBootMs();
+    const ServerIdentity server = connection.serverIdentity();
     try {
         write();
     } catch (const DbError& e) {
@@ -28,7 +28,7 @@ WriteOnce::Outcome WriteOnce::run(
         // The server may have done it, or may still be about to (a timeout): end what the old
         // session is doing, then look before anyone is told anything.
         m_unknown = true;
-        const bool settled = connection.settleLostStatement(session, serverBoot);
+        const bool settled = connection.settleLostStatement(session, server);
         if (isDone()) {
             m_unknown = false;
             return Outcome::FoundDone;

@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -498,14 +497,21 @@ private slots:
         Connection locker;
         TestDb::configure(locker);
         locker.open();
-        QSqlQuery lock(locker.sqlDatabase());
-        QVERIFY(lock.exec(QStringLiteral("start transaction")));
+        const auto lock = [&locker](const QString& sql) {
+            try {
+                locker.run(sql);
+                return true;
+            } catch (const DbError&) {
+                return false;
+            }
+        };
+        QVERIFY(lock(QStringLiteral("start transaction")));
         // A lock up to the end of the table: every insert waits for the commit.
-        QVERIFY(lock.exec(QStringLiteral("select id from risk_report for update")));
+        QVERIFY(lock(QStringLiteral("select id from risk_report for update")));
 
         qint64 elapsed = 0;
         const QList<ScriptedDialogs::Shown> shown = pressSave(&elapsed);
-        QVERIFY(lock.exec(QStringLiteral("commit")));
+        QVERIFY(lock(QStringLiteral("commit")));
         QVERIFY2(elapsed < freezeGuardMs, qPrintable(QString::number(elapsed) + " ms"));
         checkTold(shown, false);
         checkEntryKept(serial);

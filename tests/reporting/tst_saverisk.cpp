@@ -26,8 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 class TestSaveRisk : public QObject {
@@ -117,14 +115,7 @@ class TestSaveRisk : public QObject {
 
     QVariantMap lastReport()
     {
-        QSqlQuery q(TestDb::checker().sqlDatabase());
-        q.exec("select * from risk_report order by id desc limit 1");
-        QVariantMap row;
-        if (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                row.insert(q.record().fieldName(i), q.value(i));
-        }
-        return row;
+        return TestDb::row("select * from risk_report order by id desc limit 1");
     }
 
 private slots:

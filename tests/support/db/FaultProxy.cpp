@@ -55,7 +55,9 @@ public:
 
 class FaultProxyWorker : public QObject {
 public:
-    FaultProxyWorker(const QString& host, int port)
+    FaultProxyWorker(const QString& host, int port) { setServer(host, port); }
+
+    void setServer(const QString& host, int port)
     {
         const QString numeric = host == u"localhost" ? QStringLiteral("127.0.0.1") : host;
         m_server.sin_family = AF_INET;
@@ -373,6 +375,13 @@ void FaultProxy::disarm()
 }
 
 int FaultProxy::firedCount() const { return m_worker->fired.load(); }
+
+void FaultProxy::setServer(const QString& serverHost, int serverPort)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [=, this] { m_worker->setServer(serverHost, serverPort); },
+        Qt::BlockingQueuedConnection);
+}
 
 void FaultProxy::stopServer()
 {

@@ -47,6 +47,10 @@ public:
     // How many armed faults have struck since the proxy started.
     int firedCount() const;
 
+    // New connections go to this server from now on (those open stay where they are): a load
+    // balancer that sends the next connection elsewhere.
+    void setServer(const QString& serverHost, int serverPort);
+
     // Stand-ins for the server stopped and started again: every open connection is cut and new
     // ones are refused (nothing listens on the port) until startServer().
     void stopServer();

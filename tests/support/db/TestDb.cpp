@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <cstdio>
@@ -67,21 +65,22 @@ namespace {
         c.setPassword(i.password);
         c.open();
         auto run = [&](const QString& sql) {
-            QSqlQuery q(c.sqlDatabase());
-            if (!q.exec(sql))
-                qFatal("preparing the test database: %s", qPrintable(q.lastError().text()));
-            return q;
+            try {
+                return c.run(sql);
+            } catch (const DbError& e) {
+                qFatal("preparing the test database: %s", qPrintable(e.message()));
+            }
         };
         const QString db = QStringLiteral("`%1`").arg(i.database);
         run(QStringLiteral("drop database if exists %1").arg(db));
         run(QStringLiteral("create database %1 character set utf8mb4 collate utf8mb4_thai_520_w2")
                 .arg(db));
-        QSqlQuery tables
+        const Connection::Outcome tables
             = run(QStringLiteral("select table_name from information_schema.tables "
                                  "where table_schema = database() and table_type = 'BASE TABLE'"));
         QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
+        for (int r = 0; r < tables.result->rowCount(); ++r)
+            names << tables.result->value(r, 0).toString();
         for (const QString& t : std::as_const(names)) {
             run(QStringLiteral("create table %1.`%2` like `%2`").arg(db, t));
             run(QStringLiteral("insert into %1.`%2` select * from `%2`").arg(db, t));
@@ -126,16 +125,17 @@ Connection& checker()
 }
 
 namespace {
-    void run(Connection& c, const QString& sql)
+    Connection::Outcome run(Connection& c, const QString& sql)
     {
-        QSqlQuery q(c.sqlDatabase());
-        if (!q.exec(sql)) {
+        try {
+            return c.run(sql);
+        } catch (const DbError& e) {
             // The checker's connection may have been cut by a server restart: once more.
+            if (!e.isConnectionLost())
+                throw;
             c.close();
             c.open();
-            QSqlQuery again(c.sqlDatabase());
-            if (!again.exec(sql))
-                throw DbError::fromSqlError(again.lastError());
+            return c.run(sql);
         }
     }
 }
@@ -144,16 +144,21 @@ void exec(const QString& sql) { run(checker(), sql); }
 
 QVariant scalar(const QString& sql)
 {
-    Connection& c = checker();
-    QSqlQuery q(c.sqlDatabase());
-    if (!q.exec(sql)) {
-        c.close();
-        c.open();
-        q = QSqlQuery(c.sqlDatabase());
-        if (!q.exec(sql))
-            throw DbError::fromSqlError(q.lastError());
-    }
-    return q.next() ? q.value(0) : QVariant();
+    const Connection::Outcome outcome = run(checker(), sql);
+    if (!outcome.result || outcome.result->rowCount() == 0)
+        return {};
+    return outcome.result->value(0, 0);
+}
+
+QVariantMap row(const QString& sql)
+{
+    const Connection::Outcome outcome = run(checker(), sql);
+    QVariantMap values;
+    if (!outcome.result || outcome.result->rowCount() == 0)
+        return values;
+    for (int c = 0; c < outcome.result->columnCount(); ++c)
+        values.insert(outcome.result->column(c).name, outcome.result->value(0, c));
+    return values;
 }
 
 void reset()

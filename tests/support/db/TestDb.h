@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 // The private test server (scripts/db): its address comes from TAVRIK_TEST_DB.
 namespace TestDb {
@@ -34,7 +35,10 @@ Connection& checker();
 void reset();
 
 void exec(const QString& sql);
+// The first column of the first row (invalid when there is none).
 QVariant scalar(const QString& sql);
+// The first row, by column name (empty when there is none).
+QVariantMap row(const QString& sql);
 
 // Stops and starts the private server (same port and data): open connections are lost.
 void restartServer();
