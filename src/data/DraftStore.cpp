@@ -26,6 +26,9 @@ constexpr int SaltSize = 16;
 constexpr int NonceSize = 12; // 96 bits: GCM's own size, new for every write
 constexpr int TagSize = 16;
 constexpr int HeaderSize = int(sizeof Magic) + 1 + SaltSize;
+// Far above any typed report (its texts are at most a few TEXT columns): anything larger is not
+// a draft, and is not read into memory.
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 // About a quarter of a second on a current PC: once per login, and per guess for anyone who
 // holds a copy of the file.
 constexpr unsigned long Iterations = 300000;
@@ -203,7 +206,7 @@ DraftStore::Loaded DraftStore::load() const
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Cannot read the draft %1: %2")
                           .arg(file.fileName(), file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.size() <= MaxFileSize ? file.readAll() : QByteArray();
     file.close();
 
     // Another password (changed since), another owner's file, a file cut short or changed: set

@@ -456,17 +456,15 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("who"); // "er" or "user": who logs in afterwards
         QTest::addColumn<QString>("password");
-        QTest::newRow("password changed") << ""
-                                          << "er"
-                                          << "pw-er-new";
-        QTest::newRow("another's draft under one's own name") << "copy"
-                                                              << "user" << userPassword;
-        QTest::newRow("one byte of the text changed") << "flip"
-                                                      << "er" << erPassword;
-        QTest::newRow("cut short") << "cut"
-                                   << "er" << erPassword;
-        QTest::newRow("not a draft") << "junk"
-                                     << "er" << erPassword;
+        QTest::newRow("password changed")
+            << QString() << QStringLiteral("er") << QStringLiteral("pw-er-new");
+        QTest::newRow("another's draft under one's own name")
+            << QStringLiteral("copy") << QStringLiteral("user") << userPassword;
+        QTest::newRow("one byte of the text changed")
+            << QStringLiteral("flip") << QStringLiteral("er") << erPassword;
+        QTest::newRow("cut short") << QStringLiteral("cut") << QStringLiteral("er") << erPassword;
+        QTest::newRow("not a draft")
+            << QStringLiteral("junk") << QStringLiteral("er") << erPassword;
     }
 
     void unreadableDraftIsSetAside()
