@@ -260,6 +260,8 @@ void TfrmLogin::FlatButton1Click()
     who.role = riskRole(query.value(0, QStringLiteral("dep_code")));
     who.loginName = query.asText(QStringLiteral("u_user"));
     Session::start(who);
+    // The key of the user's drafts comes from the password typed here, and only from it.
+    Session::unlockDrafts(password);
     accept();
 }
 

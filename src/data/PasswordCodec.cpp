@@ -1,6 +1,7 @@
 #include "PasswordCodec.h"
 
 #include "BuildSettings.h"
+#include "CryptoLibrary.h"
 #include "DbError.h"
 
 #include <QByteArray>
@@ -13,31 +14,6 @@ namespace {
 
 constexpr int IdeaBlockSize = 8;
 constexpr int IdeaKeySize = 16;
-
-void wipe(void* data, size_t size)
-{
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
-    while (size--)
-        *p++ = 0;
-}
-
-void initGcrypt()
-{
-    static const bool ready = [] {
-        if (!gcry_check_version(GCRYPT_VERSION))
-            return false;
-        // Another library of the process may have set libgcrypt up already.
-        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
-            // The key comes from a phrase built into the program: locked memory buys nothing.
-            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        }
-        return true;
-    }();
-    if (!ready)
-        throw DbError(QStringLiteral("The cryptography library libgcrypt is too old (needs %1)")
-                          .arg(QLatin1String(GCRYPT_VERSION)));
-}
 
 QByteArray utf16le(const QString& text)
 {
@@ -62,16 +38,16 @@ class IdeaCfb8 {
 public:
     explicit IdeaCfb8(const QString& passPhrase)
     {
-        initGcrypt();
+        CryptoLibrary::init();
         QByteArray phrase = utf16le(passPhrase);
         std::array<unsigned char, 20> digest {};
         gcry_md_hash_buffer(GCRY_MD_SHA1, digest.data(), phrase.constData(), size_t(phrase.size()));
-        wipe(phrase.data(), size_t(phrase.size()));
+        CryptoLibrary::wipe(phrase.data(), size_t(phrase.size()));
 
         gcry_error_t error = gcry_cipher_open(&m_cipher, GCRY_CIPHER_IDEA, GCRY_CIPHER_MODE_ECB, 0);
         if (!error)
             error = gcry_cipher_setkey(m_cipher, digest.data(), IdeaKeySize);
-        wipe(digest.data(), digest.size());
+        CryptoLibrary::wipe(digest.data(), digest.size());
         if (!error)
             error = gcry_cipher_encrypt(m_cipher, m_register.data(), IdeaBlockSize, nullptr, 0);
         if (error) {
@@ -83,7 +59,7 @@ public:
     ~IdeaCfb8()
     {
         gcry_cipher_close(m_cipher); // wipes the key schedule
-        wipe(m_register.data(), m_register.size());
+        CryptoLibrary::wipe(m_register.data(), m_register.size());
     }
 
     IdeaCfb8(const IdeaCfb8&) = delete;
@@ -107,7 +83,7 @@ private:
             m_register[IdeaBlockSize - 1] = encrypting ? out : in;
             bytes[i] = char(out);
         }
-        wipe(block.data(), block.size());
+        CryptoLibrary::wipe(block.data(), block.size());
     }
 
     gcry_cipher_hd_t m_cipher = nullptr;
@@ -156,7 +132,7 @@ QString DecrypTText(const QString& Intext, const QString& passPhrase)
     text.reserve(bytes.size() / 2);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text.append(QChar(char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8))));
-    wipe(bytes.data(), size_t(bytes.size()));
+    CryptoLibrary::wipe(bytes.data(), size_t(bytes.size()));
     return text;
 }
 

@@ -25,19 +25,27 @@ WriteOnce::Outcome WriteOnce::run(
     } catch (const DbError& e) {
         if (!e.isConnectionLost())
             throw;
-        // The server may have done it, or may still be about to (a timeout): end what the old
-        // session is doing, then look before anyone is told anything.
-        m_unknown = true;
-        const bool settled = connection.settleLostStatement(session, server);
-        if (isDone()) {
-            m_unknown = false;
+        if (settleLost(connection, session, server, isDone))
             return Outcome::FoundDone;
-        }
-        // Not done and nothing left running: it never will be.
-        if (settled)
-            m_unknown = false;
         throw;
     }
     m_unknown = false;
     return Outcome::Written;
+}
+
+bool WriteOnce::settleLost(Connection& connection, qulonglong session, const ServerIdentity& server,
+    const std::function<bool()>& isDone)
+{
+    // The server may have done it, or may still be about to (a timeout): end what the old
+    // session is doing, then look before anyone is told anything.
+    m_unknown = true;
+    const bool settled = connection.settleLostStatement(session, server);
+    if (isDone()) {
+        m_unknown = false;
+        return true;
+    }
+    // Not done and nothing left running: it never will be.
+    if (settled)
+        m_unknown = false;
+    return false;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ServerIdentity.h"
+
+#include <QtGlobal>
+
 #include <functional>
 
 class Connection;
@@ -31,6 +35,14 @@ public:
     // taken effect (a key that exists). True when an earlier attempt's outcome was unknown and
     // is now found done: the outcome is known.
     bool foundDoneEarlier(const std::function<bool()>& isDone);
+
+    // A write whose reply was lost, sent on `session` of `server`: by run(), or by an earlier
+    // run of the program that ended before the reply was read (killed, the PC's power gone).
+    // Ends what that session may still run, on that very server only, then asks `isDone`; true
+    // when done. Otherwise the outcome stays unknown, so that the next run() looks first, unless
+    // nothing of the old session is left running. A failing look-up throws, the outcome unknown.
+    bool settleLost(Connection& connection, qulonglong session, const ServerIdentity& server,
+        const std::function<bool()>& isDone);
 
     // The last attempt ended without knowing whether the write took effect.
     bool outcomeUnknown() const { return m_unknown; }

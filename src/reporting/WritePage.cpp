@@ -99,6 +99,8 @@ WritePage::WritePage(const RiskLookups& lookups, QWidget* parent)
     setTabOrder(mmEvent, mmProblem_solving);
     setTabOrder(mmProblem_solving, cbLock);
     setTabOrder(cbLock, btnSaveRiskReport);
+
+    watchEntryForDraft();
 }
 
 QWidget* WritePage::buildPatientGroup()
@@ -428,19 +430,8 @@ void WritePage::applyTopic(const TopicChoice& topic)
     lcbRisk_second_choice->setValue(topic.secondChoiceId);
     lcbRisk_Effect->setValue(topic.effectId);
 
-    QPalette palette = edtHN->palette();
     edtHN->clear();
-    if (topic.needHn) {
-        edtHN->setEnabled(true);
-        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-        edtHN->setPalette(palette);
-        lblAlret->setText(QStringLiteral("[ กรุณาใส่ HN 9 หลัก ]"));
-    } else {
-        edtHN->setEnabled(false);
-        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
-        edtHN->setPalette(palette);
-        lblAlret->setText(QString());
-    }
+    showHnNeeded(topic.needHn);
 
     if (topic.needDes) {
         clcNeedDes->setEnabled(true);
@@ -462,6 +453,16 @@ void WritePage::applyTopic(const TopicChoice& topic)
     btnSaveRiskReport->setEnabled(true);
     if (edtHN->isEnabled())
         edtHN->setFocus();
+}
+
+void WritePage::showHnNeeded(bool needed)
+{
+    QPalette palette = edtHN->palette();
+    edtHN->setEnabled(needed);
+    palette.setColor(QPalette::Base,
+        QApplication::palette().color(needed ? QPalette::Base : QPalette::Midlight));
+    edtHN->setPalette(palette);
+    lblAlret->setText(needed ? QStringLiteral("[ กรุณาใส่ HN 9 หลัก ]") : QString());
 }
 
 void WritePage::cbLockClick()

@@ -2,13 +2,17 @@
 
 #include "RiskLookups.h"
 #include "TopicChoice.h"
+#include "data/DraftStore.h"
 #include "data/WriteOnce.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantMap>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +22,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTimer;
+class DbError;
 class LookupComboBox;
 class MaskedEdit;
 class PickDialog;
@@ -48,6 +54,17 @@ public:
     // The severity level of the scale in use: "A".."I" or "1".."4"; empty for no type.
     QString riskLevel() const;
 
+    // Drafts (WritePageDraft.cpp). While a report is typed, the whole entry is kept in the
+    // logged-in user's draft: a few seconds after each change, when the focus leaves the page,
+    // and just before the save's insert is sent.
+    // Once, when the window is first shown: offers the user's draft back, or says that its save
+    // went through before the program ended; from then on the entry is kept in the draft.
+    void offerDraft();
+    // The user gave the entry up (closed the window): its draft goes too.
+    void discardDraft();
+    // Writes the draft now when the entry changed since it was last written.
+    void flushDraft();
+
 private:
     QWidget* buildPatientGroup();
     QWidget* buildTypeAndTopicGroups();
@@ -76,6 +93,30 @@ private:
     bool insertReport(QString* failure);
     void endOfAttempt();
 
+    // Draft steps (WritePageDraft.cpp).
+    void watchEntryForDraft();
+    void entryChanged();
+    bool entryIsBlank() const;
+    QVariantMap captureEntry() const;
+    // A draft read whole, every value checked, before any control is touched: restored whole or
+    // not at all (WritePageDraft.cpp).
+    struct DraftEntry;
+    static std::optional<DraftEntry> readDraft(const QVariantMap& draft);
+    void applyDraft(const DraftEntry& entry);
+    // The insert is about to go out on `session` of `server`: kept in the draft, on disk, so that
+    // a run after a crash looks it up before offering the entry again.
+    void recordAttempt(const Attempt& attempt, qulonglong session, const ServerIdentity& server);
+    // After a save: stored (the draft goes), or not stored for certain (the draft forgets the
+    // attempt), or unknown (the draft keeps it).
+    void saveEnded(bool stored);
+    std::optional<DraftStore> draftStore() const;
+    // Writes (or, for a blank entry, removes) the draft; a failure is told once.
+    void writeDraft();
+    void removeDraft();
+    void draftFailed(const DbError& error);
+    // The HN box as a topic that needs an HN, or one that does not, leaves it.
+    void showHnNeeded(bool needed);
+
     RiskLookups m_lookups;
     bool m_saving = false;
     // The save: a retry after a lost reply never stores the report twice.
@@ -90,6 +131,14 @@ private:
     QElapsedTimer m_sinceServerNow;
     // The risk window this page belongs to (the stacked page list is its parent widget).
     QPointer<QWidget> m_window;
+
+    // Drafts: written once the draft (if any) has been offered, for a user with a draft key.
+    bool m_draftArmed = false;
+    bool m_draftDirty = false;
+    bool m_draftFailureTold = false;
+    QTimer* m_draftTimer = nullptr;
+    // The insert sent whose row may be stored, as the draft records it; empty when none.
+    QVariantMap m_pendingAttempt;
 
     QLabel* lblSerial;
     QLabel* lblThaidate;

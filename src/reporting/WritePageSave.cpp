@@ -2,6 +2,7 @@
 #include "WritePage.h"
 
 #include "core/Globals.h"
+#include "data/Connection.h"
 #include "data/Session.h"
 #include "data/Values.h"
 #include "data/VisibleText.h"
@@ -181,6 +182,8 @@ bool WritePage::insertReport(QString* failure)
             post->setParam(QStringLiteral("xdes_department"), a.desDepartment);
             post->setParam(QStringLiteral("xdepartment"), a.department);
             post->setParam(QStringLiteral("xdes_appove"), a.desAppove);
+            Connection* connection = post->connection();
+            recordAttempt(a, connection->threadId(), connection->serverIdentity());
             post->execute();
         },
         [&] { return findStored(a).isValid(); });
@@ -234,6 +237,7 @@ void WritePage::btnSaveRiskReportClick()
     } catch (const DbError& e) {
         failure = e.message();
     }
+    saveEnded(saved);
     if (!saved) {
         // Keep every field as it is: the user can correct the cause and press save again.
         QString text = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + failure;

@@ -168,6 +168,9 @@ void TfrmWriteRisk::showEvent(QShowEvent* event)
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         connect(frame, &QMdiSubWindow::aboutToActivate, this, &TfrmWriteRisk::refreshInboxCount);
     guarded([this] { FormShow(); });
+    // A report left unsaved when the program ended is offered back (or told saved) here, even
+    // when the lists above could not be read.
+    guarded([this] { writePage->offerDraft(); });
 }
 
 void TfrmWriteRisk::closeEvent(QCloseEvent* event)
@@ -176,6 +179,8 @@ void TfrmWriteRisk::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Closed on purpose: the entry is given up, and its draft with it.
+    guarded([this] { writePage->discardDraft(); });
     QWidget::closeEvent(event);
 }
 

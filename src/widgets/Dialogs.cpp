@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -34,6 +35,18 @@ public:
         box.exec();
     }
     bool pick(PickDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
+    bool ask(const QString& text, const QString& acceptText, const QString& rejectText) override
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+            QMessageBox::NoButton, activeParent());
+        QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+        QPushButton* reject = box.addButton(rejectText, QMessageBox::DestructiveRole);
+        box.setDefaultButton(accept);
+        box.setEscapeButton(accept);
+        box.exec();
+        // Only the second button itself says no.
+        return box.clickedButton() != reject;
+    }
 };
 
 std::unique_ptr<DialogsImpl>& current()
@@ -59,6 +72,10 @@ void message(const QString& text) { current()->message(text); }
 bool confirm(const QString& text) { return current()->confirm(text); }
 void error(const QString& text) { current()->error(text); }
 bool pick(PickDialog& dialog) { return current()->pick(dialog); }
+bool ask(const QString& text, const QString& acceptText, const QString& rejectText)
+{
+    return current()->ask(text, acceptText, rejectText);
+}
 
 } // namespace Dialogs
 

@@ -18,6 +18,14 @@ public:
     virtual void error(const QString& text) = 0;
     // Shows the dialog modally; true when it ended with OK.
     virtual bool pick(PickDialog& dialog) = 0;
+    // A question with two named answers; true for the first. An implementation without boxes of
+    // its own (a tool's, a benchmark's) answers it as a confirmation.
+    virtual bool ask(const QString& text, const QString& acceptText, const QString& rejectText)
+    {
+        Q_UNUSED(acceptText);
+        Q_UNUSED(rejectText);
+        return confirm(text);
+    }
 };
 
 namespace Dialogs {
@@ -33,5 +41,8 @@ bool confirm(const QString& text);
 // An error icon with OK.
 void error(const QString& text);
 bool pick(PickDialog& dialog);
+// A question with two named answers; the first is the default button, and Escape or closing the
+// box chooses it too: what the user would lose is only ever lost by pressing the second.
+bool ask(const QString& text, const QString& acceptText, const QString& rejectText);
 
 } // namespace Dialogs

@@ -49,3 +49,9 @@ bool ScriptedDialogs::pick(PickDialog& dialog)
     m_shown.append({ "pick", dialog.title(), dialog.items() });
     return next(dialog.title());
 }
+
+bool ScriptedDialogs::ask(const QString& text, const QString& acceptText, const QString& rejectText)
+{
+    m_shown.append({ "ask", text, { acceptText, rejectText } });
+    return next(text);
+}

@@ -11,9 +11,9 @@
 class ScriptedDialogs final : public DialogsImpl {
 public:
     struct Shown {
-        QString kind; // "message", "confirm", "error", "pick"
+        QString kind; // "message", "confirm", "error", "pick", "ask"
         QString text; // for "pick": the title
-        QStringList lines; // for "pick": the list
+        QStringList lines; // for "pick": the list; for "ask": the two answers
     };
 
     // Installs a fresh instance for the program and returns it (owned by Dialogs).
@@ -34,6 +34,7 @@ public:
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
     bool pick(PickDialog& dialog) override;
+    bool ask(const QString& text, const QString& acceptText, const QString& rejectText) override;
 
 private:
     bool next(const QString& what);
