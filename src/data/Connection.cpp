@@ -94,11 +94,18 @@ DbError connectError(MYSQL* mysql, const QString& server, const TlsSettings& tls
                            .arg(server),
             error.nativeCode());
     case CR_SSL_CONNECTION_ERROR:
+        // The library's code does not tell the server's certificate from our own pair; its
+        // text, kept at the end, does.
         if (tls.verifiesServer())
             return DbError(
                 QStringLiteral("Refused the server %1: its certificate is not signed by the CA "
-                               "in \"%2\" (ssl_ca), or not made out to \"%1\". %3")
-                    .arg(server, QDir::toNativeSeparators(tls.ca), error.message()),
+                               "in \"%2\" (ssl_ca), or not made out to \"%1\"%3. %4")
+                    .arg(server, QDir::toNativeSeparators(tls.ca),
+                        tls.cert.isEmpty() && tls.key.isEmpty()
+                            ? QString()
+                            : QStringLiteral("; or the client certificate and key (ssl_cert, "
+                                             "ssl_key) do not belong together"),
+                        error.message()),
                 error.nativeCode());
         return DbError(QStringLiteral("No encrypted connection to the server %1, which the "
                                       "settings require (ssl). %2")

@@ -165,7 +165,9 @@ private slots:
         TlsSettings keyOfAnother = withClientCertificate();
         keyOfAnother.key = tlsFile("server-key.pem");
         QTest::newRow("client key that is not the certificate's")
-            << "127.0.0.1" << CertUser << keyOfAnother << QStringList { "TLS/SSL error" };
+            << "127.0.0.1" << CertUser << keyOfAnother
+            << QStringList { "; or the client certificate and key (ssl_cert, ssl_key) do not "
+                             "belong together. TLS/SSL error" };
     }
 
     void refused()
