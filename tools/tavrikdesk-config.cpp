@@ -36,6 +36,14 @@ Commands:
                 --port N            port, a whole number from 1 to 65535
                 --user NAME         database user name
                 --password-stdin    read the password as one line from standard input
+                --ssl 1|0           1: encrypt the connection and refuse a server that
+                                    cannot; 0: no TLS (the TLS files below are removed)
+                --ssl-ca FILE       verify the server's certificate, host name included,
+                                    against this CA (implies --ssl 1)
+                --ssl-cert FILE     a client certificate for servers that ask for one
+                --ssl-key FILE      its private key (when not in the certificate's file)
+              A relative FILE is taken from the folder of the settings file; an empty
+              FILE removes the key.
   encode      Read one line (a password) from standard input; print its stored form.
   decode      Read one line (a stored form) from standard input; print the password.
 
@@ -45,7 +53,8 @@ Options:
 
 The file may be UTF-8 or UTF-16 with its byte-order mark ("Unicode" in Notepad). A file
 TavrikDesk cannot use (no text, a NUL or control character, a key given twice, a port
-outside 1-65535) is named with the key or line at fault, by show and set alike.
+outside 1-65535, an ssl that is no 1 or 0, ssl=0 beside a TLS file, ssl_key without
+ssl_cert) is named with the key or line at fault, by show and set alike.
 
 Exit status: 0 done, 1 the file could not be read, used or written, 2 bad command line or
 input.
@@ -110,7 +119,29 @@ int show(const QString& path)
 
 struct NewSettings {
     std::optional<QString> server, port, user, password;
+    std::optional<bool> ssl;
+    std::optional<QString> sslCa, sslCert, sslKey;
+
+    bool setsTls() const { return ssl || sslCa || sslCert || sslKey; }
 };
+
+// A TLS file that is not (yet) where the program will look is worth a word, not a refusal: a
+// roll-out may copy the certificates after the settings.
+void noteMissingFiles(const QString& settingsPath, const TlsSettings& written)
+{
+    const TlsSettings used = resolveTlsPaths(written, settingsPath);
+    const std::pair<const char*, QString> files[]
+        = { { "ssl_ca", used.ca }, { "ssl_cert", used.cert }, { "ssl_key", used.key } };
+    for (const auto& [key, path] : files) {
+        if (path.isEmpty() || QFileInfo(path).isFile())
+            continue;
+        const QByteArray line = QStringLiteral("tavrikdesk-config: note: %1 names \"%2\", which "
+                                               "is not there (yet)\n")
+                                    .arg(QLatin1String(key), QDir::toNativeSeparators(path))
+                                    .toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+}
 
 int set(const QString& path, const NewSettings& settings)
 {
@@ -127,7 +158,25 @@ int set(const QString& path, const NewSettings& settings)
         file.setValue(QStringLiteral("password"), EncryptText(*settings.password));
     if (settings.port)
         file.setValue(QStringLiteral("port"), *settings.port);
+    std::optional<TlsSettings> tls;
+    if (settings.setsTls()) {
+        tls = readTlsKeys(file);
+        if (settings.ssl) {
+            tls->required = *settings.ssl;
+            if (!*settings.ssl)
+                tls->ca = tls->cert = tls->key = QString();
+        }
+        if (settings.sslCa)
+            tls->ca = *settings.sslCa;
+        if (settings.sslCert)
+            tls->cert = *settings.sslCert;
+        if (settings.sslKey)
+            tls->key = *settings.sslKey;
+        writeTlsKeys(file, *tls);
+    }
     file.save();
+    if (tls)
+        noteMissingFiles(path, *tls);
     if (created)
         writeOut(QStringLiteral("Created %1 with TavrikDesk's defaults")
                      .arg(QDir::toNativeSeparators(path)));
@@ -145,7 +194,15 @@ int run(const QStringList& arguments)
     const QCommandLineOption portOption(QStringLiteral("port"), QString(), QStringLiteral("N"));
     const QCommandLineOption userOption(QStringLiteral("user"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption passwordOption(QStringLiteral("password-stdin"));
-    parser.addOptions({ help, fileOption, serverOption, portOption, userOption, passwordOption });
+    const QCommandLineOption sslOption(QStringLiteral("ssl"), QString(), QStringLiteral("1|0"));
+    const QCommandLineOption sslCaOption(
+        QStringLiteral("ssl-ca"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption sslCertOption(
+        QStringLiteral("ssl-cert"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption sslKeyOption(
+        QStringLiteral("ssl-key"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({ help, fileOption, serverOption, portOption, userOption, passwordOption,
+        sslOption, sslCaOption, sslCertOption, sslKeyOption });
     if (!parser.parse(arguments))
         throw Failure { ExitUsage, parser.errorText() };
     if (parser.isSet(help)) {
@@ -159,7 +216,8 @@ int run(const QStringList& arguments)
             commands.isEmpty() ? QStringLiteral("no command given (try --help)")
                                : QStringLiteral("one command at a time (try --help)") };
     const QString command = commands.first();
-    for (const auto& option : { fileOption, serverOption, portOption, userOption }) {
+    for (const auto& option : { fileOption, serverOption, portOption, userOption, sslOption,
+             sslCaOption, sslCertOption, sslKeyOption }) {
         if (parser.values(option).size() > 1)
             throw Failure { ExitUsage,
                 QStringLiteral("--%1 given more than once").arg(option.names().first()) };
@@ -172,7 +230,8 @@ int run(const QStringList& arguments)
                              .absoluteFilePath();
 
     if (command != u"set") {
-        for (const auto& option : { serverOption, portOption, userOption, passwordOption }) {
+        for (const auto& option : { serverOption, portOption, userOption, passwordOption, sslOption,
+                 sslCaOption, sslCertOption, sslKeyOption }) {
             if (parser.isSet(option))
                 throw Failure { ExitUsage,
                     QStringLiteral("--%1 belongs to the command set").arg(option.names().first()) };
@@ -221,14 +280,36 @@ int run(const QStringList& arguments)
                     .arg(text) };
         settings.port = QString::number(port);
     }
-    for (const auto& value : { settings.server, settings.user }) {
+    if (parser.isSet(sslOption)) {
+        settings.ssl = parseSwitch(parser.value(sslOption));
+        if (!settings.ssl)
+            throw Failure { ExitUsage,
+                QStringLiteral("--ssl must be 1 or 0, not \"%1\"").arg(parser.value(sslOption)) };
+    }
+    if (parser.isSet(sslCaOption))
+        settings.sslCa = parser.value(sslCaOption);
+    if (parser.isSet(sslCertOption))
+        settings.sslCert = parser.value(sslCertOption);
+    if (parser.isSet(sslKeyOption))
+        settings.sslKey = parser.value(sslKeyOption);
+    if (settings.ssl == false) {
+        for (const auto& file : { settings.sslCa, settings.sslCert, settings.sslKey }) {
+            if (file && !file->isEmpty())
+                throw Failure { ExitUsage,
+                    QStringLiteral("--ssl 0 turns TLS off: it takes no certificate or key") };
+        }
+    }
+    for (const auto& value :
+        { settings.server, settings.user, settings.sslCa, settings.sslCert, settings.sslKey }) {
         if (value
             && (value->contains(u'\n') || value->contains(u'\r') || value->contains(QChar(0))))
             throw Failure { ExitUsage, QStringLiteral("a value may not hold a line break") };
     }
-    if (!settings.server && !settings.port && !settings.user && !parser.isSet(passwordOption))
+    if (!settings.server && !settings.port && !settings.user && !parser.isSet(passwordOption)
+        && !settings.setsTls())
         throw Failure { ExitUsage,
-            QStringLiteral("set needs --server, --port, --user or --password-stdin") };
+            QStringLiteral("set needs --server, --port, --user, --password-stdin or a TLS "
+                           "option") };
     if (parser.isSet(passwordOption))
         settings.password = readLine();
     return set(path, settings);

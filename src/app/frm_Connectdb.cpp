@@ -8,6 +8,7 @@
 #include "widgets/Look.h"
 #include "widgets/Placement.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ TfrmConnect::TfrmConnect(QWidget* parent)
     setObjectName(QStringLiteral("frmConnect"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ตั้งค่าระบบบเชื่อมต่อ"));
-    setFixedSize(291, 343);
+    setFixedSize(291, 421);
     setFont(tahoma10());
 
     auto* outer = new QHBoxLayout(this);
@@ -73,7 +74,7 @@ TfrmConnect::TfrmConnect(QWidget* parent)
     auto* form = new QGridLayout;
     form->setContentsMargins(18, 28, 18, 10);
     form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(18);
+    form->setVerticalSpacing(12);
     right->addLayout(form);
     right->addStretch(1);
 
@@ -93,6 +94,25 @@ TfrmConnect::TfrmConnect(QWidget* parent)
     std::tie(Label3, txt_user) = row(2, "Label3", QStringLiteral("User"), "txt_user");
     std::tie(Label4, txt_password) = row(3, "Label4", QStringLiteral("Password"), "txt_password");
     std::tie(Label5, txt_port) = row(4, "Label5", QStringLiteral("Port"), "txt_port");
+
+    Label6 = new QLabel(QStringLiteral("SSL"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    chk_ssl = new QCheckBox(QStringLiteral("เข้ารหัส"), this);
+    chk_ssl->setObjectName(QStringLiteral("chk_ssl"));
+    chk_ssl->setToolTip(QStringLiteral("เข้ารหัสการเชื่อมต่อ ไม่เชื่อมต่อกับเซิร์ฟเวอร์ที่เข้ารหัสไม่ได้ (ssl)"));
+    form->addWidget(Label6, 5, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    form->addWidget(chk_ssl, 5, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    std::tie(Label7, txt_ssl_ca) = row(6, "Label7", QStringLiteral("SSL CA"), "txt_ssl_ca");
+    std::tie(Label8, txt_ssl_cert) = row(7, "Label8", QStringLiteral("SSL Cert"), "txt_ssl_cert");
+    std::tie(Label9, txt_ssl_key) = row(8, "Label9", QStringLiteral("SSL Key"), "txt_ssl_key");
+    // File paths: their ends name the files.
+    txt_ssl_ca->setToolTip(QStringLiteral("ไฟล์ CA ที่ใช้ตรวจใบรับรองของเซิร์ฟเวอร์ (ssl_ca)"));
+    txt_ssl_cert->setToolTip(QStringLiteral("ไฟล์ใบรับรองของเครื่องนี้ (ssl_cert)"));
+    txt_ssl_key->setToolTip(QStringLiteral("ไฟล์กุญแจของใบรับรอง (ssl_key)"));
+    for (QLineEdit* path : { txt_ssl_ca, txt_ssl_cert, txt_ssl_key }) {
+        path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        connect(path, &QLineEdit::textChanged, this, &TfrmConnect::tlsFilesChanged);
+    }
 
     // The database name is not the user's to change here.
     txt_tavrik->setText(QStringLiteral("tavrik"));
@@ -116,7 +136,11 @@ TfrmConnect::TfrmConnect(QWidget* parent)
     setTabOrder(txt_user, txt_password);
     setTabOrder(txt_password, txt_port);
     setTabOrder(txt_port, txt_ip);
-    setTabOrder(txt_ip, cxButton1);
+    setTabOrder(txt_ip, chk_ssl);
+    setTabOrder(chk_ssl, txt_ssl_ca);
+    setTabOrder(txt_ssl_ca, txt_ssl_cert);
+    setTabOrder(txt_ssl_cert, txt_ssl_key);
+    setTabOrder(txt_ssl_key, cxButton1);
     txt_user->setFocus();
 
     handle(cxButton1, &QPushButton::clicked, this, &TfrmConnect::cxButton1Click);
@@ -143,7 +167,25 @@ void TfrmConnect::FormShow()
         txt_password->setText(DecrypTText(file.value(QStringLiteral("password"))));
         m_passwordIsStored = true;
     }
+    const TlsSettings tls = readTlsKeys(file);
+    txt_ssl_ca->setText(tls.ca);
+    txt_ssl_cert->setText(tls.cert);
+    txt_ssl_key->setText(tls.key);
+    chk_ssl->setChecked(tls.encrypts());
     file.check();
+}
+
+void TfrmConnect::tlsFilesChanged()
+{
+    // Verifying the server or showing a certificate is only done encrypted.
+    const bool implied = !txt_ssl_ca->text().isEmpty() || !txt_ssl_cert->text().isEmpty()
+        || !txt_ssl_key->text().isEmpty();
+    if (implied)
+        chk_ssl->setChecked(true);
+    chk_ssl->setEnabled(!implied);
+    for (QLineEdit* path : { txt_ssl_ca, txt_ssl_cert, txt_ssl_key })
+        path->setToolTip(path->toolTip().section(u'\n', 0, 0)
+            + (path->text().isEmpty() ? QString() : u'\n' + path->text()));
 }
 
 bool TfrmConnect::pointsElsewhere() const
@@ -183,10 +225,16 @@ void TfrmConnect::cxButton1Click()
     connection.setPassword(txt_password->text());
     connection.setDatabase(txt_tavrik->text());
     connection.setPort(*port);
+    TlsSettings tls;
+    tls.required = chk_ssl->isChecked();
+    tls.ca = txt_ssl_ca->text();
+    tls.cert = txt_ssl_cert->text();
+    tls.key = txt_ssl_key->text();
+    connection.setTls(resolveTlsPaths(tls, configFilePath()));
 
     // Saved before the connect is tried, so the values survive a failed attempt.
     saveConnectionSettings(
-        configFilePath(), txt_ip->text(), txt_user->text(), txt_password->text(), portText);
+        configFilePath(), txt_ip->text(), txt_user->text(), txt_password->text(), portText, tls);
 
     try {
         connection.setConnected(true);

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr const char* Section = "DBConfig";
+// The TLS file keys, in the order they are written.
+constexpr const char* TlsFileKeys[] = { "ssl_ca", "ssl_cert", "ssl_key" };
 
 QString& pathOverride()
 {
@@ -147,7 +149,28 @@ struct ConfigFile::Private {
 
     void read(const QByteArray& bytes);
     QString fault() const;
+    QString text(const char* key) const
+    {
+        const char* value = ini.GetValue(Section, key, nullptr);
+        return value ? QString::fromUtf8(value) : QString();
+    }
+    QString tlsFault() const;
 };
+
+QString ConfigFile::Private::tlsFault() const
+{
+    const QString ssl = text("ssl");
+    const std::optional<bool> on = parseSwitch(ssl);
+    if (!ssl.isEmpty() && !on)
+        return QStringLiteral("\"ssl\" is \"%1\", not 1 or 0").arg(ssl);
+    for (const char* key : TlsFileKeys) {
+        if (on == false && !text(key).isEmpty())
+            return QStringLiteral("\"ssl\" is 0 while \"%1\" is given").arg(QLatin1String(key));
+    }
+    if (!text("ssl_key").isEmpty() && text("ssl_cert").isEmpty())
+        return QStringLiteral("\"ssl_key\" is given without \"ssl_cert\"");
+    return {};
+}
 
 void ConfigFile::Private::read(const QByteArray& bytes)
 {
@@ -251,6 +274,8 @@ QString ConfigFile::Private::fault() const
                          .arg(QString::fromUtf8(port));
     }
     if (detail.isEmpty())
+        detail = tlsFault();
+    if (detail.isEmpty())
         return {};
     return QStringLiteral("Cannot use the settings file \"%1\": %2.")
         .arg(QDir::toNativeSeparators(path), detail);
@@ -325,6 +350,12 @@ void ConfigFile::setValue(const QString& key, const QString& value)
     d->setKeys.append(key.toLower());
 }
 
+void ConfigFile::removeValue(const QString& key)
+{
+    d->ini.Delete(Section, utf8(key).c_str());
+    d->setKeys.append(key.toLower());
+}
+
 void ConfigFile::save()
 {
     // Writing over a file that could not be read whole would lose what was not understood.
@@ -396,6 +427,46 @@ void applyConfigToConnection(
         connection.setPassword(DecrypTText(connection.password()));
     if (const auto port = parsePort(file.value(QStringLiteral("port"))))
         connection.setPort(*port); // checked above: a "port" key holds a port
+    connection.setTls(resolveTlsPaths(readTlsKeys(file), file.path()));
+}
+
+TlsSettings readTlsKeys(const ConfigFile& file)
+{
+    TlsSettings tls;
+    tls.required = parseSwitch(file.value(QStringLiteral("ssl"))).value_or(false);
+    tls.ca = file.value(QStringLiteral("ssl_ca"));
+    tls.cert = file.value(QStringLiteral("ssl_cert"));
+    tls.key = file.value(QStringLiteral("ssl_key"));
+    return tls;
+}
+
+TlsSettings resolveTlsPaths(const TlsSettings& written, const QString& configPath)
+{
+    const QDir folder = QFileInfo(configPath).absoluteDir();
+    const auto resolve = [&](const QString& path) {
+        return path.isEmpty() ? path : QDir::cleanPath(folder.absoluteFilePath(path));
+    };
+    TlsSettings tls = written;
+    tls.ca = resolve(written.ca);
+    tls.cert = resolve(written.cert);
+    tls.key = resolve(written.key);
+    return tls;
+}
+
+void writeTlsKeys(ConfigFile& file, const TlsSettings& written)
+{
+    if (written.encrypts())
+        file.setValue(QStringLiteral("ssl"), QStringLiteral("1"));
+    else if (file.contains(QStringLiteral("ssl")))
+        file.setValue(QStringLiteral("ssl"), QStringLiteral("0"));
+    const QString paths[] = { written.ca, written.cert, written.key };
+    for (int i = 0; i < 3; ++i) {
+        const QString key = QLatin1String(TlsFileKeys[i]);
+        if (!paths[i].isEmpty())
+            file.setValue(key, paths[i]);
+        else if (file.contains(key))
+            file.removeValue(key);
+    }
 }
 
 void applyConfigToConnection(
@@ -414,14 +485,29 @@ void Read_INIFile(Connection& connection, const QString& path)
     applyConfigToConnection(path, connection, MissingPassword::KeepCurrent);
 }
 
-void saveConnectionSettings(const QString& path, const QString& server, const QString& user,
+static void setConnectionKeys(ConfigFile& file, const QString& server, const QString& user,
     const QString& plainPassword, const QString& portText)
 {
-    ConfigFile file(path);
     file.setValue(QStringLiteral("server"), server);
     file.setValue(QStringLiteral("username"), user);
     file.setValue(QStringLiteral("password"), EncryptText(plainPassword));
     file.setValue(QStringLiteral("port"), portText);
+}
+
+void saveConnectionSettings(const QString& path, const QString& server, const QString& user,
+    const QString& plainPassword, const QString& portText)
+{
+    ConfigFile file(path);
+    setConnectionKeys(file, server, user, plainPassword, portText);
+    file.save();
+}
+
+void saveConnectionSettings(const QString& path, const QString& server, const QString& user,
+    const QString& plainPassword, const QString& portText, const TlsSettings& tls)
+{
+    ConfigFile file(path);
+    setConnectionKeys(file, server, user, plainPassword, portText);
+    writeTlsKeys(file, tls);
     file.save();
 }
 
@@ -438,6 +524,16 @@ std::optional<int> parseWholeNumber(const QString& text)
     bool ok = false;
     const int value = trimmed.toInt(&ok, 10);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<bool> parseSwitch(const QString& text)
+{
+    const QString word = text.trimmed().toLower();
+    if (word == u"1" || word == u"on" || word == u"true")
+        return true;
+    if (word == u"0" || word == u"off" || word == u"false")
+        return false;
+    return std::nullopt;
 }
 
 std::optional<int> parsePort(const QString& text)

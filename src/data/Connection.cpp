@@ -6,9 +6,13 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTime>
 
+#include <errmsg.h>
 #include <mysql.h>
 
 namespace {
@@ -29,6 +33,87 @@ void setTimeout(MYSQL* mysql, mysql_option option, int seconds)
         return;
     const unsigned value = unsigned(seconds);
     mysql_options(mysql, option, &value);
+}
+
+// The client's authentication methods that never hand the password itself to the server: a
+// scramble of it (native, ed25519), RSA or TLS (the sha256 pair, which never send it bare on a
+// plain connection), Kerberos. Left out: mysql_clear_password and dialog (PAM), which send it as
+// typed, and mysql_old_password, whose scramble gives it away.
+constexpr const char* PasswordSafeAuth = "mysql_native_password,client_ed25519,"
+                                         "caching_sha2_password,sha256_password,"
+                                         "auth_gssapi_client,parsec";
+
+void setOption(MYSQL* mysql, mysql_option option, const void* value)
+{
+    if (mysql_options(mysql, option, value) != 0)
+        throw DbError(
+            QStringLiteral("The client library refused a connection option (%1)").arg(int(option)));
+}
+
+// A file of the TLS settings, checked before anything goes on the wire so that a wrong path is
+// named as such rather than as a failed handshake.
+QByteArray tlsFile(const QString& path, const char* key, const char* what)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !QFile(path).open(QIODevice::ReadOnly))
+        throw DbError(
+            QStringLiteral("The %1 file \"%2\" (%3) cannot be read.")
+                .arg(QLatin1String(what), QDir::toNativeSeparators(path), QLatin1String(key)));
+    return QFile::encodeName(path);
+}
+
+void applyTls(MYSQL* mysql, const TlsSettings& tls)
+{
+    if (!tls.verifiesServer())
+        setOption(mysql, MARIADB_OPT_RESTRICTED_AUTH, PasswordSafeAuth);
+    if (!tls.encrypts())
+        return;
+    const my_bool on = 1;
+    setOption(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (tls.verifiesServer()) {
+        setOption(mysql, MYSQL_OPT_SSL_CA, tlsFile(tls.ca, "ssl_ca", "CA certificate").constData());
+        setOption(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    }
+    if (!tls.cert.isEmpty())
+        setOption(mysql, MYSQL_OPT_SSL_CERT,
+            tlsFile(tls.cert, "ssl_cert", "client certificate").constData());
+    if (!tls.key.isEmpty())
+        setOption(mysql, MYSQL_OPT_SSL_KEY, tlsFile(tls.key, "ssl_key", "client key").constData());
+}
+
+// A failed connect told in terms of the settings when TLS or the password's safety is why.
+DbError connectError(MYSQL* mysql, const QString& server, const TlsSettings& tls)
+{
+    const DbError error = errorOf(mysql);
+    switch (error.nativeCode()) {
+    case CR_PLUGIN_NOT_ALLOWED:
+        // The library's own text may name another method than the one refused.
+        return DbError(QStringLiteral("The server %1 asks for the password in a form that would "
+                                      "show it on the way; it is only sent to a server whose "
+                                      "certificate is verified (ssl_ca in the settings).")
+                           .arg(server),
+            error.nativeCode());
+    case CR_SSL_CONNECTION_ERROR:
+        // The library's code does not tell the server's certificate from our own pair; its
+        // text, kept at the end, does.
+        if (tls.verifiesServer())
+            return DbError(
+                QStringLiteral("Refused the server %1: its certificate is not signed by the CA "
+                               "in \"%2\" (ssl_ca), or not made out to \"%1\"%3. %4")
+                    .arg(server, QDir::toNativeSeparators(tls.ca),
+                        tls.cert.isEmpty() && tls.key.isEmpty()
+                            ? QString()
+                            : QStringLiteral("; or the client certificate and key (ssl_cert, "
+                                             "ssl_key) do not belong together"),
+                        error.message()),
+                error.nativeCode());
+        return DbError(QStringLiteral("No encrypted connection to the server %1, which the "
+                                      "settings require (ssl). %2")
+                           .arg(server, error.message()),
+            error.nativeCode());
+    default:
+        return error;
+    }
 }
 }
 
@@ -90,6 +175,14 @@ void Connection::setPassword(const QString& password)
         close();
 }
 
+void Connection::setTls(const TlsSettings& tls)
+{
+    if (assignChanged(m_tls, tls))
+        close();
+}
+
+bool Connection::isEncrypted() const { return m_mysql && mysql_get_ssl_cipher(m_mysql); }
+
 void Connection::setConnectTimeout(int seconds)
 {
     if (assignChanged(m_connectTimeout, seconds))
@@ -123,6 +216,12 @@ void Connection::open()
     setTimeout(mysql, MYSQL_OPT_READ_TIMEOUT, m_readTimeout);
     setTimeout(mysql, MYSQL_OPT_WRITE_TIMEOUT, m_writeTimeout);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    try {
+        applyTls(mysql, m_tls);
+    } catch (const DbError&) {
+        mysql_close(mysql);
+        throw;
+    }
     const QByteArray host = m_server.toUtf8();
     const QByteArray user = m_userName.toUtf8();
     const QByteArray password = m_password.toUtf8();
@@ -130,9 +229,19 @@ void Connection::open()
     if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(),
             password.constData(), database.isEmpty() ? nullptr : database.constData(),
             unsigned(qMax(m_port, 0)), nullptr, 0)) {
-        const DbError error = errorOf(mysql);
+        const DbError error = connectError(mysql, m_server, m_tls);
         mysql_close(mysql);
         throw error;
+    }
+    // Connector/C goes on unencrypted when a server offers no TLS, unless it verifies the
+    // certificate. Only a scramble of the password has passed then (see applyTls); nothing
+    // more does.
+    if (m_tls.encrypts() && !mysql_get_ssl_cipher(mysql)) {
+        mysql_close(mysql);
+        throw DbError(QStringLiteral("No encrypted connection to the server %1, which the "
+                                     "settings require (ssl): it offers no TLS.")
+                          .arg(m_server),
+            CR_SSL_CONNECTION_ERROR);
     }
     m_mysql = mysql;
     try {

@@ -12,6 +12,24 @@
 
 struct st_mysql;
 
+// Encryption and proof of identity on the way to the server: the settings file's keys "ssl",
+// "ssl_ca", "ssl_cert" and "ssl_key", named as the MySQL clients name their options. Paths are
+// used as given. Nothing set: a plain connection, as always.
+struct TlsSettings {
+    // Encrypt, and refuse a server that cannot ("ssl"). Implied by any of the files below.
+    bool required = false;
+    // The server's certificate must verify against this CA, its host name included ("ssl_ca").
+    QString ca;
+    // This client's certificate and its private key, for a server that asks for one
+    // ("ssl_cert", "ssl_key").
+    QString cert;
+    QString key;
+
+    bool encrypts() const { return required || !ca.isEmpty() || !cert.isEmpty() || !key.isEmpty(); }
+    bool verifiesServer() const { return !ca.isEmpty(); }
+    bool operator==(const TlsSettings&) const = default;
+};
+
 // The one database connection of the program (MySQL protocol), made and owned here with
 // MariaDB Connector/C. Changing a setting to a different value closes an open connection; the
 // next open() or statement reconnects with the new settings.
@@ -32,6 +50,13 @@ public:
     void setDatabase(const QString& database);
     void setUserName(const QString& userName);
     void setPassword(const QString& password);
+    // Authentication that would hand the password itself to the server (mysql_clear_password,
+    // dialog, mysql_old_password's weak scramble) is refused unless the server's certificate
+    // is verified: only then is the password sure to reach that server and no one else.
+    void setTls(const TlsSettings& tls);
+    TlsSettings tls() const { return m_tls; }
+    // Whether the open connection is encrypted (false when closed).
+    bool isEncrypted() const;
 
     // Seconds a connect, a read or a write may take before it is given up (0: the client's
     // default, which waits for ever). A silent network ends in a clear error, never a frozen
@@ -108,6 +133,7 @@ private:
     QString m_database;
     QString m_userName;
     QString m_password;
+    TlsSettings m_tls;
     int m_connectTimeout = 10;
     int m_readTimeout = 30;
     int m_writeTimeout = 30;

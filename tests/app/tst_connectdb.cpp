@@ -1,16 +1,18 @@
 // The connection settings window against the private MariaDB: the edits filled from the file,
 // Connect applying, saving (password encoded, port as typed) and connecting, a bad port that
 // changes nothing, a failed connect that keeps the saved values, an unwritable file.
-#include "core/Globals.h"
 #include "app/frm_Connectdb.h"
+#include "core/Globals.h"
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
-#include "ui/ScriptedDialogs.h"
 #include "ui/ScratchConfig.h"
+#include "ui/ScriptedDialogs.h"
 #include "ui/Typing.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -326,6 +328,109 @@ private slots:
         const ConfigFile file(iniPath());
         QCOMPARE(file.fault(), QString());
         QCOMPARE(file.value("port"), QString::number(i.port));
+    }
+
+    // The TLS keys are shown as written; a file names implies encryption, so the box is fixed
+    // while one is named; Connect saves what is shown and applies it, paths from the file's
+    // folder.
+    void showsAndSavesTheTlsKeys()
+    {
+        writeFile("[DBConfig]\nserver=127.0.0.1\nusername=risk\nport=1\nssl=1\n"
+                  "ssl_ca=certs/ca.pem\nssl_cert=me.pem\n");
+        TfrmConnect* w = openWindow();
+        QCOMPARE(w->txt_ssl_ca->text(), QString("certs/ca.pem"));
+        QCOMPARE(w->txt_ssl_cert->text(), QString("me.pem"));
+        QCOMPARE(w->txt_ssl_key->text(), QString());
+        QVERIFY(w->chk_ssl->isChecked());
+        QVERIFY(!w->chk_ssl->isEnabled());
+
+        w->txt_ssl_cert->clear();
+        QVERIFY(!w->chk_ssl->isEnabled());
+        w->txt_ssl_ca->clear();
+        QVERIFY(w->chk_ssl->isEnabled());
+        QVERIFY(w->chk_ssl->isChecked());
+        retype(w->txt_ssl_ca, "site-ca.pem");
+        QVERIFY(!w->chk_ssl->isEnabled());
+
+        // Not there: the connect names it; what was typed is saved all the same.
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        const QString ca = config.filePath("site-ca.pem");
+        QCOMPARE(dialogs->takeTexts(),
+            QStringList { QStringLiteral("The CA certificate file \"%1\" (ssl_ca) cannot be read.")
+                              .arg(QDir::toNativeSeparators(ca)) });
+        QCOMPARE(frmDataModule->TavrikConnect->tls().ca, ca);
+        QVERIFY(frmDataModule->TavrikConnect->tls().encrypts());
+        QCOMPARE(fileBytes(),
+            "[DBConfig]\nserver=127.0.0.1\nusername=risk\nport=1\nssl=1\nssl_ca=site-ca.pem\n"
+            "password=\n");
+
+        // Turned off: the file says so, and nothing of TLS stays with the connection.
+        w->txt_ssl_ca->clear();
+        w->chk_ssl->click();
+        QVERIFY(!w->chk_ssl->isChecked());
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->take().size(), 1); // nothing listens on port 1
+        QCOMPARE(frmDataModule->TavrikConnect->tls(), TlsSettings());
+        QCOMPARE(
+            fileBytes(), "[DBConfig]\nserver=127.0.0.1\nusername=risk\nport=1\nssl=0\npassword=\n");
+    }
+
+    // Against the test server, its CA beside the settings file: a verified connection; another
+    // CA: refused, the values kept.
+    void connectsVerified()
+    {
+        if (TestDb::scalar("select @@have_ssl").toString() != "YES")
+            QSKIP("the private server runs without TLS: restart it (scripts/db restart)");
+        const TestDb::Info i = TestDb::info();
+        QVERIFY(QFile::copy(QDir(i.tlsDir).filePath("other-ca.pem"), config.filePath("other.pem")));
+        QVERIFY(QFile::copy(QDir(i.tlsDir).filePath("ca.pem"), config.filePath("ca.pem")));
+        createDefaultConfigFile(iniPath());
+        TfrmConnect* w = openWindow();
+        typeTestServer(w, i.password);
+        retype(w->txt_ssl_ca, "other.pem");
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, QString("error"));
+        QVERIFY2(
+            shown[0].text.startsWith("Refused the server " + i.host), qPrintable(shown[0].text));
+        QVERIFY(!frmDataModule->TavrikConnect->isConnected());
+        deferredDeletes();
+        QVERIFY(window && window->isVisible());
+
+        retype(w->txt_ssl_ca, "ca.pem");
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList { "Success Connected" });
+        QVERIFY(frmDataModule->TavrikConnect->isEncrypted());
+        QCOMPARE(ConfigFile(iniPath()).value("ssl_ca"), QString("ca.pem"));
+    }
+
+    // The TLS rows made the window taller: every row fits whole, above the button panel.
+    void nothingIsClipped()
+    {
+        writeFile("[DBConfig]\nserver=db1\nssl=1\nssl_ca=C:\\TavrikDesk\\certs\\ca.pem\n");
+        TfrmConnect* w = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QRect panel(w->Panel4->mapTo(w, QPoint()), w->Panel4->size());
+        QList<QWidget*> controls;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(c) || qobject_cast<QLineEdit*>(c)
+                || qobject_cast<QAbstractButton*>(c))
+                controls << c;
+        }
+        QVERIFY(controls.size() >= 19);
+        for (QWidget* c : std::as_const(controls)) {
+            const QRect at(c->mapTo(w, QPoint()), c->size());
+            QVERIFY2(w->rect().contains(at), qPrintable(c->objectName()));
+            if (c->parentWidget() != w->Panel4)
+                QVERIFY2(!at.intersects(panel), qPrintable(c->objectName()));
+            // A caption is cut when it is smaller than its text (edits and the button have the
+            // sizes they always had).
+            if (qobject_cast<QLabel*>(c) || qobject_cast<QCheckBox*>(c))
+                QVERIFY2(c->width() >= c->minimumSizeHint().width()
+                        && c->height() >= c->minimumSizeHint().height(),
+                    qPrintable(c->objectName()));
+        }
     }
 
     void unwritableFileStopsBeforeTheConnect()

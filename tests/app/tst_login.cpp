@@ -17,6 +17,7 @@
 #include "ui/Typing.h"
 #include "widgets/TaskItem.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,10 +71,10 @@ class TestLogin : public QObject {
     void writeIni(const Settings& s)
     {
         QVERIFY(config.write(QStringLiteral("[DBConfig]\nserver=%1\ndbcenter=dbcenter\ndbhos=hos\n"
-                               "dbtavrik=%2\nusername=%3\npassword=%4\nport=%5\n")
-                    .arg(s.server, s.database, s.user, EncryptText(s.password))
-                    .arg(s.port)
-                    .toUtf8()));
+                                            "dbtavrik=%2\nusername=%3\npassword=%4\nport=%5\n")
+                                 .arg(s.server, s.database, s.user, EncryptText(s.password))
+                                 .arg(s.port)
+                                 .toUtf8()));
     }
 
     TfrmLogin* openLogin()
@@ -362,6 +363,32 @@ private slots:
         QCOMPARE(frmDataModule->TavrikConnect->port(), s.port);
         QVERIFY(w->isVisible());
         verifyNobodyLoggedIn();
+    }
+
+    // The file's TLS keys go with every press: a server whose certificate does not verify is
+    // refused before any login; verified, the login goes through encrypted.
+    void loginOverVerifiedTls()
+    {
+        if (TestDb::scalar("select @@have_ssl").toString() != "YES")
+            QSKIP("the private server runs without TLS: restart it (scripts/db restart)");
+        const QByteArray plain = config.bytes();
+        const QString dir = TestDb::info().tlsDir;
+        QVERIFY(
+            config.write(plain + "ssl_ca=" + QDir(dir).filePath("other-ca.pem").toUtf8() + "\n"));
+        TfrmLogin* w = openLogin();
+        enter(w, "rm1", "Secret1");
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith("Refused the server"), qPrintable(shown[0].text));
+        verifyNobodyLoggedIn();
+
+        QVERIFY(
+            config.write(plain + "ssl=1\nssl_ca=" + QDir(dir).filePath("ca.pem").toUtf8() + "\n"));
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(frmDataModule->TavrikConnect->isEncrypted());
     }
 
     void everyPressReadsTheFileAnew()

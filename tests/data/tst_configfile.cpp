@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -68,9 +69,15 @@ char* describe(const Settings& s)
 
 namespace QTest {
 template <> char* toString(const Settings& s) { return describe(s); }
+template <> char* toString(const TlsSettings& t)
+{
+    return QTest::toString(QStringLiteral("ssl=%1 ca=%2 cert=%3 key=%4")
+                               .arg(t.required ? "1" : "0", t.ca, t.cert, t.key));
+}
 }
 
 Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(TlsSettings)
 Q_DECLARE_METATYPE(MissingPassword)
 Q_DECLARE_METATYPE(QStringEncoder::Encoding)
 
@@ -83,6 +90,10 @@ private slots:
     void defaultPath();
     void apply_data();
     void apply();
+    void tlsKeys_data();
+    void tlsKeys();
+    void tlsKeysWritten_data();
+    void tlsKeysWritten();
     void creationFails_data();
     void creationFails();
     void failedSaveKeepsOldFile();
@@ -221,6 +232,100 @@ void TestConfigFile::apply()
         QCOMPARE(settingsOf(other), expected);
         QCOMPARE(readAll(filePath()), text);
     }
+}
+
+void TestConfigFile::tlsKeys_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<TlsSettings>("expected");
+
+    const QString dir = QFileInfo(filePath()).absolutePath();
+    const auto tls = [](bool required, const QString& ca, const QString& cert = QString(),
+                         const QString& key = QString()) {
+        TlsSettings t;
+        t.required = required;
+        t.ca = ca;
+        t.cert = cert;
+        t.key = key;
+        return t;
+    };
+    QTest::newRow("none: plain, as always") << QByteArray() << TlsSettings();
+    QTest::newRow("ssl=1") << QByteArray("ssl=1\n") << tls(true, {});
+    QTest::newRow("ssl=ON") << QByteArray("ssl=ON\n") << tls(true, {});
+    QTest::newRow("ssl=true") << QByteArray("ssl=true\n") << tls(true, {});
+    QTest::newRow("ssl=0") << QByteArray("ssl=0\n") << TlsSettings();
+    QTest::newRow("ssl empty") << QByteArray("ssl=\n") << TlsSettings();
+    QTest::newRow("a CA beside the file")
+        << QByteArray("ssl=1\nssl_ca=ca.pem\n") << tls(true, dir + "/ca.pem");
+    QTest::newRow("a CA alone, relative with ..")
+        << QByteArray("SSL_CA=certs/../tls/ca.pem\n") << tls(false, dir + "/tls/ca.pem");
+    QTest::newRow("absolute paths as given")
+        << QByteArray("ssl_ca=/etc/tavrik/ca.pem\nssl_cert=/etc/tavrik/me.pem\n"
+                      "ssl_key=/etc/tavrik/me.key\n")
+        << tls(false, "/etc/tavrik/ca.pem", "/etc/tavrik/me.pem", "/etc/tavrik/me.key");
+    QTest::newRow("client certificate with its key in the same file")
+        << QByteArray("ssl=1\nssl_cert=me.pem\n") << tls(true, {}, dir + "/me.pem");
+    QTest::newRow("empty paths count as none")
+        << QByteArray("ssl_ca=\nssl_cert=\nssl_key=\n") << TlsSettings();
+}
+
+void TestConfigFile::tlsKeys()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(TlsSettings, expected);
+    writeAll(filePath(), "[DBConfig]\nserver=db1\n" + keys);
+    QCOMPARE(ConfigFile(filePath()).fault(), QString());
+    Connection connection;
+    // What an earlier file set never outlives a file that says otherwise.
+    TlsSettings earlier;
+    earlier.ca = "/earlier/ca.pem";
+    connection.setTls(earlier);
+    applyConfigToConnection(filePath(), connection, MissingPassword::KeepCurrent);
+    QCOMPARE(connection.tls(), expected);
+    QCOMPARE(readAll(filePath()), "[DBConfig]\nserver=db1\n" + keys);
+}
+
+void TestConfigFile::tlsKeysWritten_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<TlsSettings>("written");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList plain { "[DBConfig]", "server=db1", "port=3306" };
+    QTest::newRow("no TLS keys, none given: none added") << plain << TlsSettings() << plain;
+    TlsSettings ca;
+    ca.ca = "ca.pem";
+    QTest::newRow("a CA given: ssl=1 and the path, at the end")
+        << plain << ca << plain + QStringList { "ssl=1", "ssl_ca=ca.pem" };
+    TlsSettings all;
+    all.required = true;
+    all.ca = "C:\\TavrikDesk\\ca.pem";
+    all.cert = "me.pem";
+    all.key = "me.key";
+    QTest::newRow("every key, updated in place")
+        << QStringList { "[DBConfig]", "SSL=0", "server=db1", "ssl_key=old.key", "port=3306" }
+        << all
+        << QStringList { "[DBConfig]", "SSL=1", "server=db1", "ssl_key=me.key", "port=3306",
+               "ssl_ca=C:\\TavrikDesk\\ca.pem", "ssl_cert=me.pem" };
+    QTest::newRow("turned off: ssl=0, the paths gone") << QStringList {
+        "[DBConfig]", "ssl=1", "server=db1", "ssl_ca=ca.pem", "ssl_cert=me.pem", "port=3306"
+    } << TlsSettings() << QStringList { "[DBConfig]", "ssl=0", "server=db1", "port=3306" };
+}
+
+void TestConfigFile::tlsKeysWritten()
+{
+    QFETCH(QStringList, before);
+    QFETCH(TlsSettings, written);
+    QFETCH(QStringList, after);
+    writeAll(filePath(), lines(before));
+    ConfigFile file(filePath());
+    writeTlsKeys(file, written);
+    file.save();
+    QCOMPARE(readAll(filePath()), lines(after));
+    // Read back as written, the encryption that a file implies stated.
+    TlsSettings back = written;
+    back.required = written.encrypts();
+    QCOMPARE(readTlsKeys(ConfigFile(filePath())), back);
 }
 
 void TestConfigFile::creationFails_data()
@@ -404,6 +509,14 @@ void TestConfigFile::faults_data()
     QTest::newRow("a key the save does not write, twice")
         << QByteArray("[DBConfig]\ndbtavrik=a\ndbtavrik=b\n")
         << "\"dbtavrik\" is given twice (lines 2 and 3)" << false;
+    QTest::newRow("ssl that is no switch") << QByteArray("[DBConfig]\nserver=db1\nssl=required\n")
+                                           << "\"ssl\" is \"required\", not 1 or 0" << false;
+    // A CA that would quietly not be used.
+    QTest::newRow("ssl=0 beside a CA") << QByteArray("[DBConfig]\nssl=0\nssl_ca=ca.pem\n")
+                                       << "\"ssl\" is 0 while \"ssl_ca\" is given" << false;
+    QTest::newRow("a client key without its certificate")
+        << QByteArray("[DBConfig]\nssl=1\nssl_key=me.key\n")
+        << "\"ssl_key\" is given without \"ssl_cert\"" << false;
 }
 
 void TestConfigFile::faults()

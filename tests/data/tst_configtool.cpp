@@ -85,6 +85,7 @@ private slots:
     void fileProblems();
     void setMendsWhatItWrites();
     void utf16WithItsMark();
+    void tlsOptions();
 
 private:
     QString filePath() const { return m_dir.filePath(QStringLiteral("DBConfig.ini")); }
@@ -223,6 +224,13 @@ void TestConfigTool::badInput_data()
         << QStringList { "set", "--port", "1", "--password-stdin" } << QByteArray("\xff\xfe\n");
     QTest::newRow("decode of a plain text") << QStringList { "decode" } << QByteArray("secret\n");
     QTest::newRow("encode without input") << QStringList { "encode" } << QByteArray();
+    QTest::newRow("ssl that is no switch") << QStringList { "set", "--ssl", "yes" } << QByteArray();
+    QTest::newRow("ssl 0 with a CA")
+        << QStringList { "set", "--ssl", "0", "--ssl-ca", "ca.pem" } << QByteArray();
+    QTest::newRow("TLS option with show")
+        << QStringList { "show", "--ssl-ca", "x" } << QByteArray();
+    QTest::newRow("line break in a TLS file")
+        << QStringList { "set", "--ssl-cert", "a\nssl=0" } << QByteArray();
 }
 
 void TestConfigTool::badInput()
@@ -270,6 +278,10 @@ void TestConfigTool::fileProblems_data()
     QTest::newRow("show, port out of range")
         << garbled << QByteArray("[DBConfig]\nport=70000\n") << QStringList { "show" }
         << QByteArray("\"port\" is \"70000\", not a port number from 1 to 65535");
+    QTest::newRow("set, a client key without its certificate")
+        << garbled << QByteArray("[DBConfig]\nport=3306\n")
+        << QStringList { "set", "--ssl-key", "me.key" }
+        << QByteArray("\"ssl_key\" is given without \"ssl_cert\"");
     QTest::newRow("show, missing") << m_dir.filePath(QStringLiteral("none.ini")) << QByteArray()
                                    << QStringList { "show" } << QByteArray("does not exist");
     const QString plainFile = m_dir.filePath(QStringLiteral("plainfile"));
@@ -325,6 +337,51 @@ void TestConfigTool::utf16WithItsMark()
     QVERIFY(readAll(filePath()).startsWith("\xFF\xFE"));
     QCOMPARE(runTool({ "--file", filePath(), "show" }).out,
         lines({ "server=db1", "username=ผู้ใช้", "port=3310", "password=(not set)" }));
+}
+
+// The TLS keys are set as given, relative paths kept as written; a file missing where the
+// program will look is noted, not refused; other settings leave them alone; --ssl 0 turns TLS
+// off.
+void TestConfigTool::tlsOptions()
+{
+    writeAll(filePath(), "[DBConfig]\nserver=db1\nport=3306\n");
+    writeAll(m_dir.filePath(QStringLiteral("site-ca.pem")), "a CA");
+    Result result = runTool({ "--file", filePath(), "set", "--ssl-ca", "site-ca.pem", "--ssl-cert",
+        "me.pem", "--ssl-key", "me.key" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(QList<QByteArray>(result.err.split('\n')),
+        QList<QByteArray>({ "tavrikdesk-config: note: ssl_cert names \""
+                + m_dir.filePath(QStringLiteral("me.pem")).toUtf8()
+                + "\", which is not there (yet)",
+            "tavrikdesk-config: note: ssl_key names \""
+                + m_dir.filePath(QStringLiteral("me.key")).toUtf8()
+                + "\", which is not there (yet)",
+            "" }));
+    const QByteArray withTls = lines({ "[DBConfig]", "server=db1", "port=3306", "ssl=1",
+        "ssl_ca=site-ca.pem", "ssl_cert=me.pem", "ssl_key=me.key" });
+    QCOMPARE(readAll(filePath()), withTls);
+    QCOMPARE(runTool({ "--file", filePath(), "show" }).out,
+        lines({ "server=db1", "port=3306", "ssl=1", "ssl_ca=site-ca.pem", "ssl_cert=me.pem",
+            "ssl_key=me.key", "password=(not set)" }));
+
+    result = runTool({ "--file", filePath(), "set", "--port", "3307" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QByteArray expected = withTls;
+    expected.replace("port=3306", "port=3307");
+    QCOMPARE(readAll(filePath()), expected);
+
+    // An empty file name removes its key; the certificate's own file serves as its key.
+    result = runTool({ "--file", filePath(), "set", "--ssl-key", "" });
+    QCOMPARE(result.code, 0);
+    expected.replace("ssl_key=me.key" + nl, "");
+    QCOMPARE(readAll(filePath()), expected);
+
+    result = runTool({ "--file", filePath(), "set", "--ssl", "0" });
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(readAll(filePath()), lines({ "[DBConfig]", "server=db1", "port=3307", "ssl=0" }));
 }
 
 QTEST_GUILESS_MAIN(TestConfigTool)

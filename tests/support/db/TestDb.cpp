@@ -42,6 +42,8 @@ Info info()
                 i.readOnlyUser = value;
             else if (key == u"app_user")
                 i.appUser = value;
+            else if (key == u"tls_dir")
+                i.tlsDir = value;
         }
         // Each test program has a database of its own, so programs may run side by side.
         QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();

@@ -19,6 +19,9 @@ struct Info {
     QString readOnlyUser;
     // The account the program's connection uses: rows only, as schema/account.sql grants.
     QString appUser;
+    // Certificates made by scripts/db: ca.pem, server-cert.pem/-key.pem (for 127.0.0.1),
+    // client-cert.pem/-key.pem (CN tavrik-client), other-ca.pem (an unrelated CA).
+    QString tlsDir;
 };
 
 // Fails the whole test program with a clear message when TAVRIK_TEST_DB is not set.
