@@ -55,10 +55,12 @@ void LookupComboBox::watchSource()
             << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, hold)
             << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold)
             << connect(source, &QAbstractItemModel::modelReset, this, &LookupComboBox::showSource)
-            << connect(source, &QAbstractItemModel::rowsInserted, this, &LookupComboBox::selectValue)
+            << connect(
+                   source, &QAbstractItemModel::rowsInserted, this, &LookupComboBox::selectValue)
             << connect(source, &QAbstractItemModel::rowsRemoved, this, &LookupComboBox::selectValue)
             // An edited row of the list source may change its key.
-            << connect(source, &QAbstractItemModel::dataChanged, this, &LookupComboBox::selectValue);
+            << connect(
+                   source, &QAbstractItemModel::dataChanged, this, &LookupComboBox::selectValue);
 }
 
 bool LookupComboBox::showsSource() const { return m_source && model() == m_source.data(); }

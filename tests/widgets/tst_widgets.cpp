@@ -287,8 +287,8 @@ private slots:
     // lists nothing. None of it is a change of the value.
     void lookupOverTheStatementsOwnRows()
     {
-        Query q(conn,
-            "select dep_code, detail from risk_department where dep_code in (:xpage_keys)");
+        Query q(
+            conn, "select dep_code, detail from risk_department where dep_code in (:xpage_keys)");
         q.setPaging("select dep_code from risk_department order by dep_code", "dep_code", 2, 2);
         q.execute(); // ER, IPD1; then IT, OPD; then RM
         LookupComboBox box;
