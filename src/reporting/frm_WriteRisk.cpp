@@ -289,6 +289,9 @@ void TfrmWriteRisk::FormShow()
 
     m_keepsTopics = TopicPage::departmentKeepsTopics();
     btnAddRiskTopic->setEnabled(m_keepsTopics);
+    // A topic page asked for before the show has no list yet.
+    if (m_keepsTopics && AddTopicPage)
+        AddTopicPage->loadTopics();
 
     // The number waiting stands on the inbox's item; the list is read when the page is shown.
     if (isDepartmentAccount()) {

@@ -7,6 +7,7 @@
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "reporting/TopicChoice.h"
+#include "reporting/TopicPage.h"
 #include "reporting/WritePage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
@@ -214,6 +215,22 @@ private slots:
             QCOMPARE(shownPage(), QStringLiteral("WritePage"));
         }
         QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    // A page asked of the window before it is shown gets what the show reads for it.
+    void topicPageAskedForBeforeTheShowListsTheTopics()
+    {
+        AppFixture::loginAsErNurse();
+        delete window;
+        window = new TfrmWriteRisk();
+        auto* grid = child<DataGrid>(window->topicPage(), "cxGrid1");
+        QCOMPARE(grid->rowCount(), 0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(grid->rowCount(), 2);
+        QTest::mouseClick(on<TaskItem>("btnAddRiskTopic"), Qt::LeftButton);
+        QCOMPARE(shownPage(), QStringLiteral("AddTopicPage"));
+        QCOMPARE(window->findChildren<QWidget*>(QStringLiteral("AddTopicPage")).size(), 1);
     }
 
     void searchButtonResetsEntryAndOpensSearch()
