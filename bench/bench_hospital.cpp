@@ -1,9 +1,11 @@
 // The hospital benchmark: the program's reads, save and windows on a generated hospital of a
 // million reports (bench/hospital.sql), each beside the same statements sent through plain
-// Connector/C in the same run. Prints one Markdown table. scripts/bench builds the hospital and
-// runs this; by hand:
+// Connector/C in the same run. Prints one Markdown table. It deletes the reports it saved, and
+// so runs only on a database that carries the generated hospital's marker. scripts/bench builds
+// the hospital and runs this; by hand:
 //   export QT_QPA_PLATFORM=offscreen TAVRIK_TEST_DB="$(scripts/db start)"
-//   build-bench/bench/bench_hospital [--database tavrik_bench] [--reps N]
+//   build-bench/bench/bench_hospital [--database tavrik_bench] [--reps N] [--windows-only]
+// --windows-only measures the risk window's figures alone (its opening, the history in it).
 #include "hospital/BenchKit.h"
 #include "hospital/PeakRss.h"
 
@@ -13,6 +15,8 @@
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
+#include "reporting/HistoryPage.h"
+#include "reporting/MatrixPage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "widgets/DataGrid.h"
@@ -20,6 +24,7 @@
 #include "widgets/Handlers.h"
 #include "widgets/KeyLineEdit.h"
 #include "widgets/MaskedEdit.h"
+#include "widgets/TaskItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -394,6 +400,126 @@ TfrmWriteRisk* openWriteWindow()
     return window;
 }
 
+// The first paint of a grid's rows after its query was read afresh: what the user waits for.
+class RowsPainted : public QObject {
+public:
+    RowsPainted(DataGrid* grid, const QElapsedTimer& clock)
+        : m_viewport(grid->view()->viewport())
+        , m_query(grid->query())
+        , m_clock(clock)
+    {
+        connect(m_query, &Query::reset, this, [this] { m_armed = m_query->recordCount() > 0; });
+        qApp->installEventFilter(this);
+    }
+    ~RowsPainted() override { qApp->removeEventFilter(this); }
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_viewport && e->type() == QEvent::Paint && m_armed && ms < 0)
+            ms = double(m_clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+    Query* m_query;
+    const QElapsedTimer& m_clock;
+    bool m_armed = false;
+};
+
+// The heaviest writer's history in the real window, the page already built (the task item
+// clicked once before): from the click until the first page is painted, and until every row
+// is in the grid, which reads on by itself, and painted. Raw Connector/C reads the first page
+// as the query does (its keys, then its rows), and the whole list in one statement.
+std::vector<Row> historyInWindow(
+    Connection* connection, RawClient& raw, const Statement& s, int writerReports, int reps)
+{
+    TfrmWriteRisk* window = openWriteWindow();
+    auto* item = control<TaskItem>(window, "btnViewRisk");
+    item->click();
+    auto* grid = control<DataGrid>(window->historyPage(), "cxGrid2");
+    Query* q = grid->query();
+
+    QVariantList keys;
+    for (const QByteArray& k : raw.firstColumn(bind(connection, s.keysSql, s.params)))
+        keys << QVariant(k.toLongLong());
+    const QVariantList firstKeys = keys.mid(0, s.firstPageSize);
+    auto withKeys = [&](const QVariantList& pageKeys) {
+        QHash<QString, QVariant> params = s.params;
+        params.insert(QStringLiteral("xpage_keys"), pageKeys);
+        return bind(connection, s.sql, params);
+    };
+    const QByteArray firstKeysSql = bind(connection, s.firstKeysSql, s.params);
+    const QByteArray firstPage = withKeys(firstKeys);
+    const QByteArray whole = withKeys(keys);
+    if (keys.size() != writerReports || raw.run(whole).rows != writerReports)
+        fail(QStringLiteral("the writer's history holds %1 keys, not %2")
+                 .arg(keys.size())
+                 .arg(writerReports));
+
+    auto click = [&](double& firstMs, double& allMs) {
+        QElapsedTimer clock;
+        RowsPainted painted(grid, clock);
+        clock.start();
+        item->click();
+        while (q->hasMoreRows() || painted.ms < 0) {
+            if (clock.elapsed() > 60000)
+                fail(QStringLiteral("the history was not read whole in a minute (%1 of %2 rows)")
+                         .arg(q->recordCount())
+                         .arg(writerReports));
+            QCoreApplication::processEvents();
+        }
+        // What the last page changed on screen.
+        QCoreApplication::processEvents();
+        allMs = double(clock.nsecsElapsed()) / 1e6;
+        firstMs = painted.ms;
+        if (q->recordCount() != writerReports)
+            fail(QStringLiteral("the history lists %1 of %2 reports")
+                     .arg(q->recordCount())
+                     .arg(writerReports));
+    };
+    double firstMs = 0, allMs = 0;
+    click(firstMs, allMs);
+    RoundTrips trips(connection);
+    trips.mark();
+    click(firstMs, allMs);
+    const int roundTrips = trips.sinceMark();
+
+    Samples firstMine, allMine, firstRaw, wholeRaw;
+    for (int i = 0; i < reps; ++i) {
+        auto mine = [&] {
+            click(firstMs, allMs);
+            firstMine.add(firstMs);
+            allMine.add(allMs);
+        };
+        if (i % 2 == 0)
+            mine();
+        firstRaw.add(timeMs([&] {
+            raw.firstColumn(firstKeysSql);
+            raw.run(firstPage);
+        }));
+        wholeRaw.add(timeMs([&] { raw.run(whole); }));
+        if (i % 2 == 1)
+            mine();
+    }
+    closeWriteWindow();
+    const QString figure = QStringLiteral("history of the heaviest writer in the real window");
+    return {
+        { QStringLiteral("%1, first page painted — %2 of %3 rows")
+                .arg(figure, number(double(std::min<qsizetype>(keys.size(), s.firstPageSize)), 0),
+                    number(double(keys.size()), 0)),
+            firstMine.text(),
+            firstRaw.text() + QStringLiteral(" (its keys and rows, 2 statements)"),
+            ratio(firstMine.median(), firstRaw.median()) },
+        { QStringLiteral("%1, every row in the grid and painted").arg(figure),
+            allMine.text() + QStringLiteral(", %1 round trips").arg(roundTrips),
+            wholeRaw.text() + QStringLiteral(" (every row in one statement)"),
+            ratio(allMine.median(), wholeRaw.median()) },
+    };
+}
+
 // Statements a window left open, with the values they ran with.
 QList<QByteArray> openStatements(Connection* connection, const QList<Query*>& queries)
 {
@@ -637,6 +763,7 @@ int main(int argc, char* argv[])
     const int reps
         = std::max(3, argValue(args, QStringLiteral("--reps"), QStringLiteral("7")).toInt());
     const Server server = Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB"));
+    const bool all = !args.contains(QStringLiteral("--windows-only"));
 
     // As TavrikDesk starts, on the hospital's database.
     TfrmMainfrom::prepareApplication();
@@ -648,7 +775,9 @@ int main(int argc, char* argv[])
     connection->open();
     RawClient raw(server, database);
 
-    // Rows an earlier run saved (the generated ones are numbered up to the report count).
+    // Rows an earlier run saved (the generated ones are numbered up to the report count): only
+    // ever in the generated hospital.
+    requireGeneratedHospital(raw);
     raw.run("delete from risk_report where id > 1000000");
     Hospital h = lookAround(raw);
     const SessionUser writer = userOf(raw, h.writerCid);
@@ -672,35 +801,38 @@ int main(int argc, char* argv[])
     StatementBench statements { connection, &raw, reps };
     auto progress = [](const char* what) { std::fprintf(stderr, "… %s\n", what); };
 
-    progress("grid load");
-    {
-        const QString sql = gridSql(100000);
-        rows.push_back(
-            statements.run(QStringLiteral("grid load, 100k × 20"), { sql, {}, {}, {}, {}, 0, 0 }));
-        rows.push_back(gridMemory(connection, raw, sql));
-    }
+    if (all) {
+        progress("grid load");
+        {
+            const QString sql = gridSql(100000);
+            rows.push_back(statements.run(
+                QStringLiteral("grid load, 100k × 20"), { sql, {}, {}, {}, {}, 0, 0 }));
+            rows.push_back(gridMemory(connection, raw, sql));
+        }
 
-    progress("topic search");
-    {
-        auto* search = new TfrmSearch(frmMainfrom);
-        Statement s = queryStatement(search, "Query");
-        delete search;
-        StatementBench keys { connection, &raw, reps * 3 };
-        const struct {
-            QString text;
-            const char* what;
-        } typed[] = {
-            { QStringLiteral("ผิดคน"), "common" },
-            { QStringLiteral("ลิฟต์ค้าง"), "found nowhere: every topic read" },
-        };
-        for (const auto& t : typed) {
-            s.params = { { QStringLiteral("xrisk_department"), writer.role },
-                { QStringLiteral("ww1"), u'%' + t.text + u'%' },
-                { QStringLiteral("ww2"), t.text + u'%' },
-                { QStringLiteral("ww3"), u'%' + t.text } };
-            rows.push_back(keys.run(QStringLiteral("search keystroke over %1 topics, “%2” (%3)")
-                                        .arg(number(h.topics, 0), t.text, QLatin1String(t.what)),
-                s));
+        progress("topic search");
+        {
+            auto* search = new TfrmSearch(frmMainfrom);
+            Statement s = queryStatement(search, "Query");
+            delete search;
+            StatementBench keys { connection, &raw, reps * 3 };
+            const struct {
+                QString text;
+                const char* what;
+            } typed[] = {
+                { QStringLiteral("ผิดคน"), "common" },
+                { QStringLiteral("ลิฟต์ค้าง"), "found nowhere: every topic read" },
+            };
+            for (const auto& t : typed) {
+                s.params = { { QStringLiteral("xrisk_department"), writer.role },
+                    { QStringLiteral("ww1"), u'%' + t.text + u'%' },
+                    { QStringLiteral("ww2"), t.text + u'%' },
+                    { QStringLiteral("ww3"), u'%' + t.text } };
+                rows.push_back(
+                    keys.run(QStringLiteral("search keystroke over %1 topics, “%2” (%3)")
+                                 .arg(number(h.topics, 0), t.text, QLatin1String(t.what)),
+                        s));
+            }
         }
     }
 
@@ -715,10 +847,11 @@ int main(int argc, char* argv[])
         QList<Query*> used = frmDataModule->findChildren<Query*>();
         used += first->findChildren<Query*>();
         const QList<QByteArray> shown = openStatements(connection, used);
-        history = queryStatement(first, "QRisk_Report");
-        matrix = queryStatement(first, "QMattrixColor");
-        counts = queryStatement(first, "QGroup_Risk_report2");
-        monthReports = queryStatement(first, "QRisk_report2");
+        // The other pages are built when first shown; their statements are measured below.
+        history = queryStatement(first->historyPage(), "QRisk_Report");
+        matrix = queryStatement(first->matrixPage(), "QMattrixColor");
+        counts = queryStatement(first->matrixPage(), "QGroup_Risk_report2");
+        monthReports = queryStatement(first->matrixPage(), "QRisk_report2");
         closeWriteWindow();
 
         RoundTrips trips(connection);
@@ -742,128 +875,142 @@ int main(int argc, char* argv[])
             ratio(mine.median(), limit.median()) };
     }
 
-    progress("save");
-    {
-        TfrmWriteRisk* window = openWriteWindow();
-        fillEntryPage(window);
-        auto* event = control<QPlainTextEdit>(window, "mmEvent");
-        auto* save = control<QPushButton>(window, "btnSaveRiskReport");
-        const QString eventText
-            = QStringLiteral("ผู้ป่วยได้รับยาพาราเซตามอลผิดคน พยาบาลตรวจพบก่อนผู้ป่วยรับประทาน ครั้งที่ %1");
-        int saved = 0;
-        auto press = [&] {
-            // A new text each time: the read-back must find this press's row only.
-            event->setPlainText(eventText.arg(++saved));
-            BenchDialogs::last.clear();
-            const double ms = timeMs([&] { save->click(); });
-            if (BenchDialogs::last != QStringLiteral("บันทึกข้อมูลเรียบร้อย"))
-                fail(QStringLiteral("the save did not report success: ") + BenchDialogs::last);
-            return ms;
-        };
-        press();
+    if (all) {
+        progress("save");
+        {
+            TfrmWriteRisk* window = openWriteWindow();
+            fillEntryPage(window);
+            auto* event = control<QPlainTextEdit>(window, "mmEvent");
+            auto* save = control<QPushButton>(window, "btnSaveRiskReport");
+            const QString eventText
+                = QStringLiteral("ผู้ป่วยได้รับยาพาราเซตามอลผิดคน พยาบาลตรวจพบก่อนผู้ป่วยรับประทาน ครั้งที่ %1");
+            int saved = 0;
+            auto press = [&] {
+                // A new text each time: the read-back must find this press's row only.
+                event->setPlainText(eventText.arg(++saved));
+                BenchDialogs::last.clear();
+                const double ms = timeMs([&] { save->click(); });
+                if (BenchDialogs::last != QStringLiteral("บันทึกข้อมูลเรียบร้อย"))
+                    fail(QStringLiteral("the save did not report success: ") + BenchDialogs::last);
+                return ms;
+            };
+            press();
 
-        // The same three statements with the same values, under a serial of their own.
-        Query* post = frmDataModule->PostRiskReport;
-        QHash<QString, QVariant> values;
-        for (const QString& name : post->paramNames())
-            values.insert(name, post->param(name));
-        Query* recheck = frmDataModule->QRecheckPost;
-        Query* serial = frmDataModule->GetSerial;
-        int rawSaved = 0;
-        auto rawSave = [&] {
-            values.insert(QStringLiteral("xserial"),
-                QStringLiteral("99%1").arg(++rawSaved, 12, 10, QLatin1Char('0')));
-            values.insert(QStringLiteral("xevent"), eventText.arg(rawSaved));
-            const QByteArray insert = bind(connection, post->sql(), values);
-            const QByteArray readBack = bind(connection, recheck->sql(),
-                { { QStringLiteral("xserial"), values.value(QStringLiteral("xserial")) } });
-            const QByteArray now = serial->sql().toUtf8();
-            return timeMs([&] {
-                raw.run(insert);
-                raw.run(readBack);
-                raw.run(now);
-            });
-        };
+            // The same three statements with the same values, under a serial of their own.
+            Query* post = frmDataModule->PostRiskReport;
+            QHash<QString, QVariant> values;
+            for (const QString& name : post->paramNames())
+                values.insert(name, post->param(name));
+            Query* recheck = frmDataModule->QRecheckPost;
+            Query* serial = frmDataModule->GetSerial;
+            int rawSaved = 0;
+            auto rawSave = [&] {
+                values.insert(QStringLiteral("xserial"),
+                    QStringLiteral("99%1").arg(++rawSaved, 12, 10, QLatin1Char('0')));
+                values.insert(QStringLiteral("xevent"), eventText.arg(rawSaved));
+                const QByteArray insert = bind(connection, post->sql(), values);
+                const QByteArray readBack = bind(connection, recheck->sql(),
+                    { { QStringLiteral("xserial"), values.value(QStringLiteral("xserial")) } });
+                const QByteArray now = serial->sql().toUtf8();
+                return timeMs([&] {
+                    raw.run(insert);
+                    raw.run(readBack);
+                    raw.run(now);
+                });
+            };
 
-        RoundTrips trips(connection);
-        Samples mine, limit, idle;
-        int steadyTrips = 0, idleTrips = 0;
-        for (int i = 0; i < reps * 2; ++i) {
-            limit.add(rawSave());
-            trips.mark();
-            mine.add(press());
-            steadyTrips = trips.sinceMark();
+            RoundTrips trips(connection);
+            Samples mine, limit, idle;
+            int steadyTrips = 0, idleTrips = 0;
+            for (int i = 0; i < reps * 2; ++i) {
+                limit.add(rawSave());
+                trips.mark();
+                mine.add(press());
+                steadyTrips = trips.sinceMark();
+            }
+            // The save button is pressed after the confirmation box: the connection has been idle
+            // (the count is read before the pause: reading it is a statement too). Raw Connector/C
+            // gets the same pause.
+            Samples idleLimit;
+            for (int i = 0; i < 5; ++i) {
+                QThread::msleep(1100);
+                idleLimit.add(rawSave());
+                trips.mark();
+                QThread::msleep(1100);
+                idle.add(press());
+                idleTrips = trips.sinceMark();
+            }
+            rows.push_back(
+                { QStringLiteral("save (entry page's button) with %1 reports, in steady use")
+                        .arg(number(h.reports, 0)),
+                    mine.text() + QStringLiteral(", %1 round trips").arg(steadyTrips),
+                    limit.text() + QStringLiteral(", 3 round trips"),
+                    ratio(mine.median(), limit.median()) });
+            rows.push_back({ QStringLiteral("save after 1 s idle (the confirmation box)"),
+                idle.text() + QStringLiteral(", %1 round trips").arg(idleTrips),
+                idleLimit.text() + QStringLiteral(", 3 round trips"),
+                ratio(idle.median(), idleLimit.median()) });
+            closeWriteWindow();
+            raw.run("delete from risk_report where id > 1000000");
         }
-        // The save button is pressed after the confirmation box: the connection has been idle
-        // (the count is read before the pause: reading it is a statement too). Raw Connector/C
-        // gets the same pause.
-        Samples idleLimit;
-        for (int i = 0; i < 5; ++i) {
-            QThread::msleep(1100);
-            idleLimit.add(rawSave());
-            trips.mark();
-            QThread::msleep(1100);
-            idle.add(press());
-            idleTrips = trips.sinceMark();
-        }
-        rows.push_back({ QStringLiteral("save (entry page's button) with %1 reports, in steady use")
-                             .arg(number(h.reports, 0)),
-            mine.text() + QStringLiteral(", %1 round trips").arg(steadyTrips),
-            limit.text() + QStringLiteral(", 3 round trips"),
-            ratio(mine.median(), limit.median()) });
-        rows.push_back({ QStringLiteral("save after 1 s idle (the confirmation box)"),
-            idle.text() + QStringLiteral(", %1 round trips").arg(idleTrips),
-            idleLimit.text() + QStringLiteral(", 3 round trips"),
-            ratio(idle.median(), idleLimit.median()) });
-        closeWriteWindow();
-        raw.run("delete from risk_report where id > 1000000");
     }
 
     StatementBench reads { connection, &raw, reps, true };
     progress("history");
     history.params = { { QStringLiteral("xcid"), writer.cid } };
-    for (Row& row : reads.runPaged(QStringLiteral("history of the heaviest writer"), history))
+    if (all) {
+        for (Row& row : reads.runPaged(QStringLiteral("history of the heaviest writer"), history))
+            rows.push_back(row);
+    }
+    for (Row& row : historyInWindow(connection, raw, history, h.writerReports, reps))
         rows.push_back(row);
 
-    progress("matrix");
-    matrix.params = { { QStringLiteral("xrisk_second_choice"), h.matrixTopic },
-        { QStringLiteral("xfreq_dep"), h.matrixDepartment },
-        { QStringLiteral("xds1"), QDate(2022, 1, 1) },
-        { QStringLiteral("xds2"), QDate(2026, 12, 31) } };
-    rows.push_back(reads.run(QStringLiteral("matrix of one topic over five years (%1, topic %2: %3 "
-                                            "reports)")
-                                 .arg(h.matrixDepartment)
-                                 .arg(h.matrixTopic)
-                                 .arg(number(h.matrixReports, 0)),
-        matrix));
-    matrix.params.insert(QStringLiteral("xrisk_second_choice"), h.ownTopic);
-    matrix.params.insert(QStringLiteral("xfreq_dep"), writer.role);
-    rows.push_back(reads.run(QStringLiteral("the same, busiest topic of %1 (topic %2: %3 reports)")
-                                 .arg(writer.role)
-                                 .arg(h.ownTopic)
-                                 .arg(number(h.ownTopicReports, 0)),
-        matrix));
-    for (const QString& department : { h.matrixDepartment, writer.role }) {
-        const QHash<QString, QVariant> month = { { QStringLiteral("xds1"), QDate(2026, 11, 1) },
-            { QStringLiteral("xds2"), QDate(2026, 11, 30) },
-            { QStringLiteral("xdepartment"), department } };
-        counts.params = month;
+    if (all) {
+        progress("matrix");
+        matrix.params = { { QStringLiteral("xrisk_second_choice"), h.matrixTopic },
+            { QStringLiteral("xfreq_dep"), h.matrixDepartment },
+            { QStringLiteral("xds1"), QDate(2022, 1, 1) },
+            { QStringLiteral("xds2"), QDate(2026, 12, 31) } };
         rows.push_back(
-            reads.run(QStringLiteral("matrix, one month over every topic (%1, November 2026)")
-                          .arg(department),
-                counts));
-        monthReports.params = month;
-        for (Row& row : reads.runPaged(
-                 QStringLiteral("matrix, that month's reports of %1 (same click)").arg(department),
-                 monthReports))
-            rows.push_back(row);
+            reads.run(QStringLiteral("matrix of one topic over five years (%1, topic %2: %3 "
+                                     "reports)")
+                          .arg(h.matrixDepartment)
+                          .arg(h.matrixTopic)
+                          .arg(number(h.matrixReports, 0)),
+                matrix));
+        matrix.params.insert(QStringLiteral("xrisk_second_choice"), h.ownTopic);
+        matrix.params.insert(QStringLiteral("xfreq_dep"), writer.role);
+        rows.push_back(
+            reads.run(QStringLiteral("the same, busiest topic of %1 (topic %2: %3 reports)")
+                          .arg(writer.role)
+                          .arg(h.ownTopic)
+                          .arg(number(h.ownTopicReports, 0)),
+                matrix));
+        for (const QString& department : { h.matrixDepartment, writer.role }) {
+            const QHash<QString, QVariant> month = { { QStringLiteral("xds1"), QDate(2026, 11, 1) },
+                { QStringLiteral("xds2"), QDate(2026, 11, 30) },
+                { QStringLiteral("xdepartment"), department } };
+            counts.params = month;
+            rows.push_back(
+                reads.run(QStringLiteral("matrix, one month over every topic (%1, November 2026)")
+                              .arg(department),
+                    counts));
+            monthReports.params = month;
+            for (Row& row :
+                reads.runPaged(QStringLiteral("matrix, that month's reports of %1 (same click)")
+                                   .arg(department),
+                    monthReports))
+                rows.push_back(row);
+        }
     }
 
     rows.push_back(windowRow);
 
-    progress("start-up");
-    for (Row& row : startupRows(database, reps))
-        rows.push_back(row);
+    if (all) {
+        progress("start-up");
+        for (Row& row : startupRows(database, reps))
+            rows.push_back(row);
+    }
 
     std::printf("Hospital: %s departments, %s staff, %s topics, %s reports. Median (min–max) of "
                 "%d interleaved runs per figure, of more for the quick ones (keystrokes, saves, "

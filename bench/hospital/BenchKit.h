@@ -66,6 +66,14 @@ private:
     std::int64_t m_self = 1;
 };
 
+// What bench/hospital.sql writes as the database's comment when the hospital is complete. Rows
+// are deleted (the reports a run saved) only in a database that carries it: one the benchmark
+// generated itself.
+inline constexpr const char* hospitalMarker = "TavrikDesk bench hospital 1";
+
+// Ends the run unless the raw client's database carries the hospital's marker.
+void requireGeneratedHospital(RawClient& raw);
+
 // The statement as the program sends it: each ":name" outside quoted text replaced by the
 // parameter's literal, escaped by the connection.
 QByteArray bind(Connection* connection, const QString& sql, const QHash<QString, QVariant>& params);

@@ -35,11 +35,6 @@ const char* const inboxSql
       "AND risk_report.des_department = binary :xdep_code AND risk_report.des_appove = 'N'\n"
       "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
 
-const char* const inboxCountSql
-    = "SELECT count(*) AS n FROM risk_report\n"
-      "WHERE des_department = :xdep_code AND des_department = binary :xdep_code "
-      "AND des_appove = 'N'";
-
 // Both conditions in the one statement: a report another user has just acknowledged, or one no
 // longer addressed here, is left alone.
 const char* const acknowledgeSql
@@ -53,9 +48,6 @@ const char* const acknowledgedSql
       "WHERE id = :xid AND des_department = :xdep_code AND des_department = binary :xdep_code "
       "AND des_appove = 'Y'";
 
-const char* const isDepartmentSql = "SELECT count(*) AS n FROM risk_department\n"
-                                    "WHERE dep_code = :xdep_code AND dep_code = binary :xdep_code";
-
 } // namespace
 
 InboxPage::InboxPage(QWidget* parent)
@@ -66,10 +58,8 @@ InboxPage::InboxPage(QWidget* parent)
         return windowQuery(name, QString::fromUtf8(sql), this);
     };
     QInbox = makeQuery("QInbox", inboxSql);
-    QInboxCount = makeQuery("QInboxCount", inboxCountSql);
     UAcknowledge = makeQuery("UAcknowledge", acknowledgeSql);
     QAcknowledged = makeQuery("QAcknowledged", acknowledgedSql);
-    QIsDepartment = makeQuery("QIsDepartment", isDepartmentSql);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -141,16 +131,6 @@ InboxPage::InboxPage(QWidget* parent)
     showFocused();
 }
 
-bool InboxPage::isDepartmentAccount()
-{
-    if (!Session::isLoggedIn() || Session::role().isEmpty() || Session::role() == u"User")
-        return false;
-    QIsDepartment->close();
-    QIsDepartment->setParam(QStringLiteral("xdep_code"), Session::role());
-    QIsDepartment->execute();
-    return QIsDepartment->asInt(QStringLiteral("n")) > 0;
-}
-
 int InboxPage::load()
 {
     QInbox->close();
@@ -164,17 +144,6 @@ int InboxPage::load()
     }
     emit waitingChanged(QInbox->recordCount());
     return QInbox->recordCount();
-}
-
-void InboxPage::refreshCount()
-{
-    // Never a connect of its own: with the server away, every activation would wait for it.
-    const bool read = QInboxCount->connection()->isConnected() && trap([this] {
-        QInboxCount->close();
-        QInboxCount->setParam(QStringLiteral("xdep_code"), Session::role());
-        QInboxCount->execute();
-    });
-    emit waitingChanged(read ? QInboxCount->asInt(QStringLiteral("n")) : -1);
 }
 
 void InboxPage::showFocused()

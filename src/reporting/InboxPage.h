@@ -12,19 +12,14 @@ class Query;
 // Reports addressed to the user's department and not yet acknowledged, newest first, with the
 // focused one's full texts beside the list: a department acknowledges only what it could read.
 // The writer's name and citizen id are not shown: the loop must not discourage reporting.
+// Built when first shown; the number waiting on its task item is the window's to read.
 class InboxPage : public QWidget {
     Q_OBJECT
 public:
     explicit InboxPage(QWidget* parent);
 
-    // Whether the logged-in account is a department's (its role is a department code, exactly).
-    bool isDepartmentAccount();
     // Reads the waiting reports afresh; the number of them.
     int load();
-    // Reads only the number of waiting reports, for the task item, leaving the list as it is.
-    // Silent: it runs whenever the window comes to the front, and an error box there would come
-    // back at every activation. A count that cannot be read is reported as unknown.
-    void refreshCount();
 
     void btnAcknowledgeClick();
 
@@ -44,10 +39,8 @@ private:
     QPlainTextEdit* mmInboxProblem_solving;
     QPushButton* btnAcknowledge;
     Query* QInbox;
-    Query* QInboxCount;
     Query* UAcknowledge;
     Query* QAcknowledged;
-    Query* QIsDepartment;
     // An acknowledgement whose reply was lost is looked up before the user is told.
     WriteOnce m_acknowledge;
 };

@@ -196,7 +196,7 @@ QWidget* TopicPage::buildOverviewTab()
     return tab;
 }
 
-bool TopicPage::checkAccessAddTopic()
+bool TopicPage::departmentKeepsTopics()
 {
     const QString department = Session::role();
     // Staff without risk rights keep no topics (and must not own those of a department
@@ -208,10 +208,7 @@ bool TopicPage::checkAccessAddTopic()
     access->setParam(QStringLiteral("xdep_code"), department);
     access->execute();
     // No row for the department counts as no.
-    if (access->isEmpty() || !access->asBool(QStringLiteral("status_add_topic")))
-        return false;
-    loadTopics();
-    return true;
+    return !access->isEmpty() && access->asBool(QStringLiteral("status_add_topic"));
 }
 
 void TopicPage::scPageControl1Change()

@@ -20,8 +20,11 @@ public:
     TopicPage(const RiskLookups& lookups, QWidget* parent);
 
     // Run when the window is shown: whether the user's department may keep its own topics.
-    // When it may, its topic list is loaded. Only then is the page offered.
-    bool checkAccessAddTopic();
+    // Only then is the page offered.
+    static bool departmentKeepsTopics();
+    // Reads the department's topics again; the current row goes to the given topic when it is
+    // listed. Run when the page is first shown, and after each change.
+    void loadTopics(const QVariant& currentTopic = QVariant());
 
     void scPageControl1Change();
     void btnAddTopicClick();
@@ -33,9 +36,6 @@ public:
 private:
     QWidget* buildTopicTab();
     QWidget* buildOverviewTab();
-    // Reads the department's topics again; the current row goes to the given topic when it is
-    // listed.
-    void loadTopics(const QVariant& currentTopic = QVariant());
 
     RiskLookups m_lookups;
 

@@ -6,6 +6,7 @@
 #include "TopicPage.h"
 #include "WritePage.h"
 #include "core/Globals.h"
+#include "data/Query.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "widgets/Dialogs.h"
@@ -22,6 +23,22 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// A department's rows are chosen by its code exactly, as the login makes it the role: the
+// site's collation would take "rm" or "RM " for "RM". The first comparison keeps the index
+// usable, the second makes it exact.
+const char* const isDepartmentSql = "SELECT count(*) AS n FROM risk_department\n"
+                                    "WHERE dep_code = :xdep_code AND dep_code = binary :xdep_code";
+
+// What the inbox page lists, counted.
+const char* const inboxCountSql
+    = "SELECT count(*) AS n FROM risk_report\n"
+      "WHERE des_department = :xdep_code AND des_department = binary :xdep_code "
+      "AND des_appove = 'N'";
+
+} // namespace
+
 TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     : QWidget(parent)
 {
@@ -37,19 +54,13 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     m_lookups.secondChoice = makeQuery("QRisk_second_choice", "select * from risk_second_choice");
     m_lookups.effect = makeQuery("QRisk_Effect", "select * from risk_effect");
     m_lookups.department = makeQuery("QDepartment", "select * from risk_department");
+    QIsDepartment = makeQuery("QIsDepartment", isDepartmentSql);
+    QInboxCount = makeQuery("QInboxCount", inboxCountSql);
 
     RiskPageList = new QStackedWidget(this);
     RiskPageList->setObjectName(QStringLiteral("RiskPageList"));
     writePage = new WritePage(m_lookups, this);
-    ViewPage = new HistoryPage(m_lookups, RiskPageList);
-    AddTopicPage = new TopicPage(m_lookups, RiskPageList);
-    MattrixPage = new MatrixPage(m_lookups, RiskPageList);
-    m_inboxPage = new InboxPage(RiskPageList);
     RiskPageList->addWidget(writePage);
-    RiskPageList->addWidget(ViewPage);
-    RiskPageList->addWidget(AddTopicPage);
-    RiskPageList->addWidget(MattrixPage);
-    RiskPageList->addWidget(m_inboxPage);
     RiskPageList->setCurrentWidget(writePage);
 
     auto* layout = new QHBoxLayout(this);
@@ -60,20 +71,61 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
 
     // Offered by the show step only to a department that keeps its own topics.
     btnAddRiskTopic->setEnabled(false);
-    // Clicks in the matrix page's grids keep the topic page's edit group in step as well.
-    handle(MattrixPage, &MatrixPage::sharedCellClick, AddTopicPage,
-        &TopicPage::cxGrid1DBTableView1CellClick);
 
     handle(btnAdd, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddClick);
     handle(btnViewRisk, &TaskItem::clicked, this, &TfrmWriteRisk::btnViewRiskClick);
     handle(btnAddRiskTopic, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddRiskTopicClick);
     handle(W7TaskItem1, &TaskItem::clicked, this, &TfrmWriteRisk::W7TaskItem1Click);
     handle(btnInbox, &TaskItem::clicked, this, &TfrmWriteRisk::btnInboxClick);
-    // The waiting count stands in the item's caption; none while it is not known.
-    connect(m_inboxPage, &InboxPage::waitingChanged, this, [this](int count) {
-        btnInbox->setText(count < 0 ? QStringLiteral("รายงานถึงหน่วยงาน")
-                                    : QStringLiteral("รายงานถึงหน่วยงาน (%1)").arg(count));
-    });
+}
+
+HistoryPage* TfrmWriteRisk::historyPage()
+{
+    if (!ViewPage) {
+        ViewPage = new HistoryPage(m_lookups, RiskPageList);
+        RiskPageList->addWidget(ViewPage);
+    }
+    return ViewPage;
+}
+
+TopicPage* TfrmWriteRisk::topicPage()
+{
+    if (!AddTopicPage) {
+        AddTopicPage = new TopicPage(m_lookups, RiskPageList);
+        RiskPageList->addWidget(AddTopicPage);
+        linkMatrixToTopics();
+        // The department's topics are read when the page is first wanted, and after each change.
+        if (m_keepsTopics)
+            AddTopicPage->loadTopics();
+    }
+    return AddTopicPage;
+}
+
+MatrixPage* TfrmWriteRisk::matrixPage()
+{
+    if (!MattrixPage) {
+        MattrixPage = new MatrixPage(m_lookups, RiskPageList);
+        RiskPageList->addWidget(MattrixPage);
+        linkMatrixToTopics();
+    }
+    return MattrixPage;
+}
+
+InboxPage* TfrmWriteRisk::inboxPage()
+{
+    if (!m_inboxPage) {
+        m_inboxPage = new InboxPage(RiskPageList);
+        RiskPageList->addWidget(m_inboxPage);
+        connect(m_inboxPage, &InboxPage::waitingChanged, this, &TfrmWriteRisk::showInboxCount);
+    }
+    return m_inboxPage;
+}
+
+void TfrmWriteRisk::linkMatrixToTopics()
+{
+    if (MattrixPage && AddTopicPage)
+        handle(MattrixPage, &MatrixPage::sharedCellClick, AddTopicPage,
+            &TopicPage::cxGrid1DBTableView1CellClick);
 }
 
 QWidget* TfrmWriteRisk::buildTaskPanel()
@@ -150,10 +202,44 @@ bool TfrmWriteRisk::event(QEvent* event)
     return QWidget::event(event);
 }
 
+bool TfrmWriteRisk::isDepartmentAccount()
+{
+    if (!Session::isLoggedIn() || Session::role().isEmpty() || Session::role() == u"User")
+        return false;
+    QIsDepartment->close();
+    QIsDepartment->setParam(QStringLiteral("xdep_code"), Session::role());
+    QIsDepartment->execute();
+    return QIsDepartment->asInt(QStringLiteral("n")) > 0;
+}
+
+void TfrmWriteRisk::readInboxCount()
+{
+    QInboxCount->close();
+    QInboxCount->setParam(QStringLiteral("xdep_code"), Session::role());
+    try {
+        QInboxCount->execute();
+    } catch (const DbError&) {
+        showInboxCount(-1);
+        throw;
+    }
+    showInboxCount(QInboxCount->asInt(QStringLiteral("n")));
+}
+
 void TfrmWriteRisk::refreshInboxCount()
 {
-    if (btnInbox->isVisibleTo(this))
-        m_inboxPage->refreshCount();
+    if (!btnInbox->isVisibleTo(this))
+        return;
+    // Silent: it runs whenever the window comes to the front, and an error box there would come
+    // back at every activation. Never a connect of its own: with the server away, every
+    // activation would wait for it.
+    if (!QInboxCount->connection()->isConnected() || !trap([this] { readInboxCount(); }))
+        showInboxCount(-1);
+}
+
+void TfrmWriteRisk::showInboxCount(int count)
+{
+    btnInbox->setText(count < 0 ? QStringLiteral("รายงานถึงหน่วยงาน")
+                                : QStringLiteral("รายงานถึงหน่วยงาน (%1)").arg(count));
 }
 
 void TfrmWriteRisk::showEvent(QShowEvent* event)
@@ -206,11 +292,16 @@ void TfrmWriteRisk::FormShow()
     W7TaskItem1->setEnabled(matrixOpen);
     W7TaskItem1->setToolTip(matrixOpen ? QString() : MatrixPage::closedHint());
 
-    btnAddRiskTopic->setEnabled(AddTopicPage->checkAccessAddTopic());
+    m_keepsTopics = TopicPage::departmentKeepsTopics();
+    btnAddRiskTopic->setEnabled(m_keepsTopics);
+    // A topic page asked for before the show has no list yet.
+    if (m_keepsTopics && AddTopicPage)
+        AddTopicPage->loadTopics();
 
-    if (m_inboxPage->isDepartmentAccount()) {
+    // The number waiting stands on the inbox's item; the list is read when the page is shown.
+    if (isDepartmentAccount()) {
         btnInbox->setVisible(true);
-        m_inboxPage->load();
+        readInboxCount();
     }
 }
 
@@ -222,25 +313,25 @@ void TfrmWriteRisk::btnAddClick()
 
 void TfrmWriteRisk::btnViewRiskClick()
 {
-    RiskPageList->setCurrentWidget(ViewPage);
+    RiskPageList->setCurrentWidget(historyPage());
     ViewPage->pageShown();
 }
 
 void TfrmWriteRisk::btnAddRiskTopicClick()
 {
-    // Nothing is read here: the topic list is read at show and after each change.
-    RiskPageList->setCurrentWidget(AddTopicPage);
+    // Nothing is read here but the first time: the topic list is read then and after each change.
+    RiskPageList->setCurrentWidget(topicPage());
 }
 
 void TfrmWriteRisk::W7TaskItem1Click()
 {
-    RiskPageList->setCurrentWidget(MattrixPage);
+    RiskPageList->setCurrentWidget(matrixPage());
     MattrixPage->pageShown();
 }
 
 void TfrmWriteRisk::btnInboxClick()
 {
-    RiskPageList->setCurrentWidget(m_inboxPage);
+    RiskPageList->setCurrentWidget(inboxPage());
     m_inboxPage->repaint();
     m_inboxPage->load();
 }

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QStackedWidget;
+class Query;
 class TaskItem;
 class HistoryPage;
 class InboxPage;
@@ -15,7 +16,9 @@ class WritePage;
 
 // The risk reporting window: a task panel with the user's information on the left, and the
 // pages behind it on the right. Opened as a document of the main window; destroyed on close.
-// Its controls are its own: other windows and tests find them by objectName.
+// Its controls are its own: other windows and tests find them by objectName. Only the entry
+// page is built with the window; each other page is built the first time it is asked for (its
+// task item, or the accessor below), so a page not shown yet has no controls.
 class TfrmWriteRisk : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +26,11 @@ public:
 
     const RiskLookups& lookups() const { return m_lookups; }
     WritePage* entryPage() const { return writePage; }
+    // The pages behind the other task items, built when first asked for.
+    HistoryPage* historyPage();
+    TopicPage* topicPage();
+    MatrixPage* matrixPage();
+    InboxPage* inboxPage();
 
     void FormShow();
     void btnAddClick();
@@ -40,7 +48,18 @@ protected:
 
 private:
     QWidget* buildTaskPanel();
+    // Whether the logged-in account is a department's (its role is a department code, exactly):
+    // only then is the inbox offered.
+    bool isDepartmentAccount();
+    // The number of reports waiting for the department, in the inbox item's caption. Read when
+    // the window is shown (an error is the user's to see) and when it comes to the front again.
+    void readInboxCount();
     void refreshInboxCount();
+    // -1: not known.
+    void showInboxCount(int count);
+    // Clicks in the matrix page's grids keep the topic page's edit group in step as well, once
+    // both exist.
+    void linkMatrixToTopics();
 
     QLabel* lblCid;
     QLabel* lblFullname;
@@ -55,11 +74,16 @@ private:
 
     QStackedWidget* RiskPageList;
     WritePage* writePage;
-    HistoryPage* ViewPage;
-    TopicPage* AddTopicPage;
-    MatrixPage* MattrixPage;
-    InboxPage* m_inboxPage;
+    HistoryPage* ViewPage = nullptr;
+    TopicPage* AddTopicPage = nullptr;
+    MatrixPage* MattrixPage = nullptr;
+    InboxPage* m_inboxPage = nullptr;
+
+    Query* QIsDepartment;
+    Query* QInboxCount;
 
     RiskLookups m_lookups;
     bool m_shown = false;
+    // Decided at show: whether the user's department keeps its own topics.
+    bool m_keepsTopics = false;
 };

@@ -3,7 +3,6 @@
 #include "data/Query.h"
 #include "data/Values.h"
 
-#include <QDate>
 #include <QStandardItemModel>
 
 LookupComboBox::LookupComboBox(QWidget* parent)
@@ -15,11 +14,12 @@ LookupComboBox::LookupComboBox(QWidget* parent)
     // would otherwise be shaped in full each time the box is laid out.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(24);
-    // A choice made by the user (popup or keyboard) becomes the value.
+    // A choice made by the user (popup or keyboard) becomes the value. Without a source (it was
+    // destroyed) there is nothing to choose: the box only lets go of the rows.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_rebuilding)
+        if (m_rebuilding || !m_source)
             return;
-        const QVariant key = index >= 0 ? itemData(index) : QVariant();
+        const QVariant key = keyAt(index);
         if (Values::sameKey(key, m_value))
             return;
         m_value = key;
@@ -29,51 +29,82 @@ LookupComboBox::LookupComboBox(QWidget* parent)
 
 void LookupComboBox::setListSource(Query* source, const QString& keyField, const QString& listField)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& c : std::as_const(m_watch))
+        disconnect(c);
+    m_watch.clear();
     m_source = source;
     m_keyField = keyField;
     m_listField = listField;
-    if (m_source) {
-        connect(m_source, &Query::reset, this, &LookupComboBox::rebuild);
-        // An edited row of the list source may change a shown text.
-        connect(m_source, &QAbstractItemModel::dataChanged, this, &LookupComboBox::rebuild);
-        connect(m_source, &QObject::destroyed, this, &LookupComboBox::rebuild);
-    }
-    rebuild();
+    m_rebuilding = true;
+    // The box's own models have the box as parent: QComboBox deletes them when replaced.
+    setModel(source ? static_cast<QAbstractItemModel*>(source) : new QStandardItemModel(this));
+    watchSource();
+    showSource();
 }
 
-void LookupComboBox::rebuild()
+void LookupComboBox::watchSource()
 {
-    m_rebuilding = true;
-    clear();
+    for (const QMetaObject::Connection& c : std::as_const(m_watch))
+        disconnect(c);
+    m_watch.clear();
     Query* source = m_source.data();
-    const int keyColumn = source ? source->fieldIndex(m_keyField) : -1;
-    const int listColumn = source ? source->fieldIndex(m_listField) : -1;
-    if (source && source->isOpen() && keyColumn >= 0 && listColumn >= 0) {
-        // All rows in one insertion, not one model change per row.
-        const int rows = source->recordCount();
-        QList<QStandardItem*> items;
-        items.reserve(rows);
-        for (int row = 0; row < rows; ++row) {
-            auto* item = new QStandardItem(Values::text(source->index(row, listColumn).data()));
-            item->setData(source->index(row, keyColumn).data(), Qt::UserRole);
-            items << item;
-        }
-        if (auto* list = qobject_cast<QStandardItemModel*>(model()))
-            list->invisibleRootItem()->appendRows(items);
+    if (!source)
+        return;
+    auto hold = [this] { m_rebuilding = true; };
+    m_watch << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, hold)
+            << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, hold)
+            << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold)
+            << connect(source, &QAbstractItemModel::modelReset, this, &LookupComboBox::showSource)
+            << connect(
+                   source, &QAbstractItemModel::rowsInserted, this, &LookupComboBox::selectValue)
+            << connect(source, &QAbstractItemModel::rowsRemoved, this, &LookupComboBox::selectValue)
+            // An edited row of the list source may change its key.
+            << connect(
+                   source, &QAbstractItemModel::dataChanged, this, &LookupComboBox::selectValue);
+}
+
+bool LookupComboBox::showsSource() const { return m_source && model() == m_source.data(); }
+
+void LookupComboBox::showSource()
+{
+    Query* source = m_source.data();
+    if (!source) {
+        selectValue();
+        return;
     }
-    m_rebuilding = false;
+    const int keyColumn = source->fieldIndex(m_keyField);
+    const int listColumn = source->fieldIndex(m_listField);
+    // A closed source lists no rows; an open one without the two columns lists none either.
+    const bool listed = !source->isOpen() || (keyColumn >= 0 && listColumn >= 0);
+    m_rebuilding = true;
+    if (listed && !showsSource()) {
+        setModel(source);
+        watchSource();
+    } else if (!listed && showsSource()) {
+        setModel(new QStandardItemModel(this));
+    }
+    if (listed && listColumn >= 0 && listColumn != modelColumn())
+        setModelColumn(listColumn);
     selectValue();
+}
+
+QVariant LookupComboBox::keyAt(int row) const
+{
+    if (row < 0 || row >= count() || !showsSource())
+        return {};
+    const int keyColumn = m_source->fieldIndex(m_keyField);
+    return keyColumn >= 0 ? m_source->index(row, keyColumn).data() : QVariant();
 }
 
 void LookupComboBox::selectValue()
 {
     int found = -1;
-    if (!m_value.isNull()) {
-        for (int i = 0; i < count(); ++i) {
-            if (Values::sameKey(itemData(i), m_value)) {
-                found = i;
+    if (!m_value.isNull() && showsSource()) {
+        const int keyColumn = m_source->fieldIndex(m_keyField);
+        const int rows = keyColumn >= 0 ? count() : 0;
+        for (int row = 0; row < rows; ++row) {
+            if (Values::sameKey(m_source->index(row, keyColumn).data(), m_value)) {
+                found = row;
                 break;
             }
         }
@@ -97,7 +128,7 @@ void LookupComboBox::setItemIndex(int index)
 {
     if (index < 0 || index >= count())
         index = -1;
-    const QVariant key = index >= 0 ? itemData(index) : QVariant();
+    const QVariant key = keyAt(index);
     const bool changed = !Values::sameKey(key, m_value);
     m_value = key;
     m_rebuilding = true;
@@ -110,5 +141,7 @@ void LookupComboBox::setItemIndex(int index)
 QString LookupComboBox::displayText() const
 {
     const int index = currentIndex();
-    return index >= 0 ? itemText(index) : QString();
+    if (index < 0 || !showsSource())
+        return {};
+    return Values::text(m_source->index(index, modelColumn()).data());
 }

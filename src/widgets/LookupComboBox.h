@@ -4,12 +4,15 @@
 #include "data/Query.h"
 
 #include <QComboBox>
+#include <QList>
 #include <QPointer>
 #include <QVariant>
 
 // A drop-down list over a Query: shows one column, holds the key of another. Its value is a
-// key that may match no row (then itemIndex() is -1 and nothing is shown). When the list
-// source is executed or closed again, the list is rebuilt and the value kept.
+// key that may match no row (then itemIndex() is -1 and nothing is shown). The list is the
+// statement's own rows (the query is the box's model), never a copy: a list of 20,000 topics
+// costs nothing to show. When the list source is executed or closed again, the value is kept
+// and shown at its new row, if any.
 class LookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -34,12 +37,22 @@ signals:
     void valueChanged(const QVariant& value);
 
 private:
-    void rebuild();
+    // The source's rows after a reset: its columns may have moved, the value's row too.
+    void showSource();
+    // (Re)connects to the source's changes; always after setModel(), so that these run after
+    // QComboBox's own handling of the same signals.
+    void watchSource();
     void selectValue();
+    // The key of a row of the shown model; null for none.
+    QVariant keyAt(int row) const;
+    bool showsSource() const;
 
     QPointer<Query> m_source;
     QString m_keyField;
     QString m_listField;
     QVariant m_value;
+    QList<QMetaObject::Connection> m_watch;
+    // Set while the rows change under the box: QComboBox moves its current row then, which is
+    // not a choice of the user.
     bool m_rebuilding = false;
 };

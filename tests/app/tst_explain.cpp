@@ -83,6 +83,11 @@ private slots:
         AppFixture::login(QStringLiteral("1100000000077"), QStringLiteral("ผู้ทดสอบ"),
             QStringLiteral("พยาบาล"), QStringLiteral("RM"));
         auto* risk = new TfrmWriteRisk();
+        // Every page with its statements, not only those built with the window.
+        risk->historyPage();
+        risk->topicPage();
+        risk->matrixPage();
+        risk->inboxPage();
         auto* search = new TfrmSearch(risk);
         auto* manage = new TfrmRiskMange();
         QList<Query*> queries = frmDataModule->findChildren<Query*>();

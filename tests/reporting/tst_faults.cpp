@@ -279,8 +279,8 @@ class TestFaults : public QObject {
     // The topic page's add group filled with a new topic of the department.
     Write topicInsert()
     {
-        QWidget* page = child<QWidget>(window, "AddTopicPage");
         QTest::mouseClick(child<TaskItem>(window, "btnAddRiskTopic"), Qt::LeftButton);
+        QWidget* page = child<QWidget>(window, "AddTopicPage");
         auto* text = child<QLineEdit>(page, "edtTopic");
         auto* programme = child<LookupComboBox>(page, "clcRisk_main_choice");
         text->setText(newTopic);

@@ -120,7 +120,8 @@ private slots:
 
     void listsOwnReportsNewestFirstAtEveryVisit()
     {
-        QCOMPARE(grid()->rowCount(), 0); // nothing is read before the page is opened
+        // Nothing is built, nor read, before the page is opened.
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("ViewPage")));
         openHistory();
         QCOMPARE(child<QStackedWidget>(window, "RiskPageList")->currentWidget(), page());
         QCOMPARE(shownHns(), (QStringList { "H4", "H3", "H2", "H1", "H5" }));

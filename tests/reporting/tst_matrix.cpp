@@ -636,7 +636,9 @@ private slots:
         QCOMPARE(item->toolTip(),
             open ? QString() : QStringLiteral("Matrix ใช้ได้เฉพาะผู้รับผิดชอบความเสี่ยงของหน่วยงาน"));
         QTest::mouseClick(item, Qt::LeftButton);
-        auto* matrixPage = child<MatrixPage>(window.data(), QStringLiteral("MattrixPage"));
+        // Closed, the page is not built by its item; the window still hands it out.
+        QCOMPARE(window->findChild<MatrixPage*>() != nullptr, open);
+        MatrixPage* matrixPage = window->matrixPage();
         QCOMPARE(
             child<QStackedWidget>(window.data(), QStringLiteral("RiskPageList"))->currentWidget()
                 == matrixPage,
@@ -737,6 +739,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.data()));
 
         // Tab 3 of the topic page reads the department's topics when it is chosen.
+        QTest::mouseClick(
+            child<TaskItem>(window.data(), QStringLiteral("btnAddRiskTopic")), Qt::LeftButton);
         auto* tabs = child<QTabWidget>(window.data(), QStringLiteral("scPageControl1"));
         auto* bandsTab = child<TopicBandsTab>(window.data(), QStringLiteral("scTabSheet3"));
         tabs->setCurrentWidget(bandsTab);

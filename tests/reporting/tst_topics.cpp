@@ -6,6 +6,7 @@
 #include "data/Query.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "reporting/TopicPage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
@@ -104,7 +105,9 @@ class TestTopics : public QObject {
     ScriptedDialogs* dialogs = nullptr;
     QPointer<TfrmWriteRisk> window;
 
-    QWidget* page() { return child<QWidget>(window, "AddTopicPage"); }
+    // Built by its task item; for a department the item is not offered to, by the window's
+    // accessor (then with no topic list).
+    QWidget* page() { return window->topicPage(); }
     template <typename T> T* on(const char* name)
     {
         return child<T>(page(), QString::fromLatin1(name));

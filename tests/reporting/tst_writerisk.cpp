@@ -1,5 +1,5 @@
 // The risk reporting window: show step, serial from the server's clock, entry reset, the
-// multi-entry switch and the task items.
+// multi-entry switch, and the task items with the pages they build when first clicked.
 #include "core/Globals.h"
 #include "data/DateFormat.h"
 #include "data/Query.h"
@@ -7,12 +7,14 @@
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "reporting/TopicChoice.h"
+#include "reporting/TopicPage.h"
 #include "reporting/WritePage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
 #include "ui/Typing.h"
+#include "widgets/DataGrid.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
 #include "widgets/TaskItem.h"
@@ -149,20 +151,86 @@ private slots:
         QCOMPARE(mmEvent()->toPlainText(), QStringLiteral("ผู้ป่วยลื่นล้ม"));
     }
 
-    void taskItemsSwitchPages()
+    // Opening the window builds the entry page alone; each task item builds its page the first
+    // time, once, and shows it with its controls and its data. The inbox's count is on its item
+    // before its page exists.
+    void taskItemsBuildAndShowTheirPages()
     {
-        // A department that keeps its own topics: every task item is offered.
+        const auto addReport = [](const char* cid, const char* hn, const char* addressedTo) {
+            TestDb::exec(QStringLiteral(
+                "insert into risk_report (serial, cid, write_date_thai, hn, effect, clinic_choice, "
+                "risk_main_choice, risk_second_choice, risk_level, event, problem_solving, "
+                "event_date, event_time, des_department, department, des_appove) values "
+                "('01032026080000', '%1', '', '%2', 1, 'CLINIC', 1, 1, 'C', 'เหตุการณ์ %2', '', "
+                "'2026-03-01', '08:00:00', '%3', 'ER', 'N')")
+                             .arg(QLatin1String(cid), QLatin1String(hn),
+                                 QLatin1String(addressedTo)));
+        };
+        addReport("1100000000013", "OWN1", "");
+        addReport("1100000000014", "TOER", "ER");
         AppFixture::loginAsErNurse();
         delete window;
         window = new TfrmWriteRisk();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::mouseClick(on<TaskItem>("btnViewRisk"), Qt::LeftButton);
-        QCOMPARE(shownPage(), QStringLiteral("ViewPage"));
+
+        const QStringList later { "ViewPage", "AddTopicPage", "MattrixPage", "InboxPage" };
+        auto built = [this](const QString& page) {
+            return int(window->findChildren<QWidget*>(page).size());
+        };
+        for (const QString& page : later)
+            QVERIFY2(built(page) == 0, qPrintable(page));
+        QCOMPARE(on<TaskItem>("btnInbox")->caption(), QStringLiteral("รายงานถึงหน่วยงาน (1)"));
+
+        struct Visit {
+            const char* item;
+            const char* page;
+            const char* grid;
+            int rows;
+            const char* column; // the first row's text there
+            QString first;
+        };
+        const Visit visits[] = {
+            { "btnViewRisk", "ViewPage", "cxGrid2", 1, "cxGrid2DBTableView1hn", "OWN1" },
+            { "btnAddRiskTopic", "AddTopicPage", "cxGrid1", 2, "cxGrid1DBTableView1detail",
+                QStringLiteral("ผู้ป่วยพลัดตกหกล้มในห้องฉุกเฉิน") },
+            // Empty until a period is processed.
+            { "W7TaskItem1", "MattrixPage", "cxGrid6", 0, nullptr, {} },
+            { "btnInbox", "InboxPage", "cxGridInbox", 1, "cxGridInboxDBTableView1event",
+                QStringLiteral("เหตุการณ์ TOER") },
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const Visit& v : visits) {
+                QTest::mouseClick(on<TaskItem>(v.item), Qt::LeftButton);
+                QCOMPARE(shownPage(), QLatin1String(v.page));
+                QCOMPARE(built(QLatin1String(v.page)), 1);
+                auto* page = on<QStackedWidget>("RiskPageList")->currentWidget();
+                auto* grid = child<DataGrid>(page, QLatin1String(v.grid));
+                QVERIFY(grid->isVisible());
+                QCOMPARE(grid->rowCount(), v.rows);
+                if (v.column)
+                    QCOMPARE(grid->cellText(0, QLatin1String(v.column)), v.first);
+            }
+            QTest::mouseClick(on<TaskItem>("btnAdd"), Qt::LeftButton);
+            QCOMPARE(shownPage(), QStringLiteral("WritePage"));
+        }
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+    }
+
+    // A page asked of the window before it is shown gets what the show reads for it.
+    void topicPageAskedForBeforeTheShowListsTheTopics()
+    {
+        AppFixture::loginAsErNurse();
+        delete window;
+        window = new TfrmWriteRisk();
+        auto* grid = child<DataGrid>(window->topicPage(), "cxGrid1");
+        QCOMPARE(grid->rowCount(), 0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(grid->rowCount(), 2);
         QTest::mouseClick(on<TaskItem>("btnAddRiskTopic"), Qt::LeftButton);
         QCOMPARE(shownPage(), QStringLiteral("AddTopicPage"));
-        QTest::mouseClick(on<TaskItem>("W7TaskItem1"), Qt::LeftButton);
-        QCOMPARE(shownPage(), QStringLiteral("MattrixPage"));
+        QCOMPARE(window->findChildren<QWidget*>(QStringLiteral("AddTopicPage")).size(), 1);
     }
 
     void searchButtonResetsEntryAndOpensSearch()

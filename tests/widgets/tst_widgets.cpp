@@ -274,11 +274,55 @@ private slots:
         box.showPopup();
         QAbstractItemView* list = box.view();
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-        const QRect third = list->visualRect(list->model()->index(2, 0));
+        // The list shows the statement's own rows: its shown column is the box's model column.
+        const QRect third = list->visualRect(list->model()->index(2, box.modelColumn()));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
         QTRY_COMPARE(box.value().toInt(), 3);
         QCOMPARE(box.displayText(), QString("ทรัพย์สินของโรงพยาบาล"));
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The box shows the statement's own rows, not a copy, however they come: a value whose
+    // row arrives with a later page is shown then, and a source without the named columns
+    // lists nothing. None of it is a change of the value.
+    void lookupOverTheStatementsOwnRows()
+    {
+        Query q(
+            conn, "select dep_code, detail from risk_department where dep_code in (:xpage_keys)");
+        q.setPaging("select dep_code from risk_department order by dep_code", "dep_code", 2, 2);
+        q.execute(); // ER, IPD1; then IT, OPD; then RM
+        LookupComboBox box;
+        box.setListSource(&q, "dep_code", "detail");
+        QCOMPARE(box.model(), &q);
+        QSignalSpy changed(&box, &LookupComboBox::valueChanged);
+        box.setValue(QString("RM"));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.itemIndex(), -1);
+        q.fetchMoreRows();
+        QCOMPARE(box.count(), 4);
+        QCOMPARE(box.itemIndex(), -1);
+        q.fetchMoreRows();
+        QCOMPARE(box.count(), 5);
+        QCOMPARE(box.itemIndex(), 4);
+        QCOMPARE(box.displayText(), QString("งานบริหารความเสี่ยง"));
+        QCOMPARE(box.currentText(), QString("งานบริหารความเสี่ยง"));
+
+        box.setListSource(&q, "dep_code", "no_such_column");
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(box.itemIndex(), -1);
+        QCOMPARE(box.displayText(), QString());
+        box.setListSource(&q, "dep_code", "detail");
+        QCOMPARE(box.count(), 5);
+        QCOMPARE(box.itemIndex(), 4);
+        QCOMPARE(box.value().toString(), QString("RM"));
+        QCOMPARE(changed.count(), 1);
+
+        // Read again from the start: the first page only, without the value's row.
+        q.execute();
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.itemIndex(), -1);
+        QCOMPARE(box.value().toString(), QString("RM"));
+        QCOMPARE(changed.count(), 1);
     }
 
     // --- MaskedEdit -----------------------------------------------------------------------
