@@ -110,7 +110,15 @@ void applyToApplication()
 
 QIcon icon(const QString& name)
 {
-    return QIcon(new SvgIconEngine(QStringLiteral(":/resources/icons/%1.svg").arg(name)));
+    // One icon per picture for the whole run: copies share its engine, so a picture drawn for
+    // one window at one size is not drawn again for the next window. Kept to the end of the
+    // process on purpose: pixmaps must not be freed after the application object is gone.
+    static auto* icons = new QHash<QString, QIcon>;
+    auto it = icons->find(name);
+    if (it == icons->end())
+        it = icons->insert(
+            name, QIcon(new SvgIconEngine(QStringLiteral(":/resources/icons/%1.svg").arg(name))));
+    return *it;
 }
 
 QFont font(int pointSize, bool bold)
