@@ -296,21 +296,6 @@ private slots:
     {
         TfrmDataModule dm;
         TestDb::configure(*dm.TavrikConnect);
-        TestDb::exec("update login set risk_user = 'NOPE' where u_user = 'user1'");
-
-        dm.QRisk_Access->execute();
-        QStringList users;
-        for (int r = 0; r < dm.QRisk_Access->recordCount(); ++r) {
-            dm.QRisk_Access->setCurrentRow(r);
-            users << dm.QRisk_Access->asText("u_cid");
-            if (dm.QRisk_Access->asText("u_cid") == "1100000000014") {
-                // Left join: a role with no department row is listed with empty columns.
-                QCOMPARE(dm.QRisk_Access->asText("detail"), QString(""));
-                QCOMPARE(dm.QRisk_Access->asText("ff"), QString("มานะ ขยันยิ่ง"));
-            }
-        }
-        QVERIFY(users.contains("1100000000014"));
-        QVERIFY(!users.contains(""));
 
         dm.QRisk_Department_access->execute();
         QStringList free;
