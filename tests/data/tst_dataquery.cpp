@@ -67,17 +67,16 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("read"); // the row, columns joined with "|"
-        QTest::newRow("quotes of each kind")
-            << "select ':x' as s, \":y\" as d, :a as `:z`, :b as b"
-            << QStringList { "a", "b" } << ":x|:y|A|B";
+        QTest::newRow("quotes of each kind") << "select ':x' as s, \":y\" as d, :a as `:z`, :b as b"
+                                             << QStringList { "a", "b" } << ":x|:y|A|B";
         QTest::newRow("doubled and escaped quotes")
             << "select 'it''s :x' as s, 'a\\' :y' as t, :a as a" << QStringList { "a" }
             << "it's :x|a' :y|A";
         QTest::newRow("line comments") << "select :a as a -- :x\n, :b as b # :y\n"
                                        << QStringList { "a", "b" } << "A|B";
         QTest::newRow("a quote inside a comment")
-            << "select :a as a /* it's :x */, :b as b -- don't :y\n" << QStringList { "a", "b" }
-            << "A|B";
+            << "select :a as a /* it's :x */, :b as b -- don't :y\n"
+            << QStringList { "a", "b" } << "A|B";
         QTest::newRow("dashes without a blank are minus signs")
             << "select 1--:a as n, :b as b" << QStringList { "a", "b" } << "1|B";
         QTest::newRow("assignment and a repeated name")
