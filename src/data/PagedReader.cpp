@@ -15,6 +15,29 @@ QString limited(const QString& keysSql, int rows)
 
 } // namespace
 
+PagedReader::Key PagedReader::Key::of(const QVariant& value)
+{
+    if (!value.isNull()) {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return { QString(), value.toLongLong() };
+        default:
+            break;
+        }
+    }
+    QString text = Values::text(value);
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (ok && QString::number(number) == text)
+        return { QString(), number };
+    return { std::move(text), 0 };
+}
+
 PagedReader::PagedReader(SqlStatement& page, const QString& keysSql, const QString& keyField,
     int pageSize, int firstPageSize)
     : m_page(page)
@@ -37,6 +60,7 @@ PagedReader::PagedReader(SqlStatement& page, const QString& keysSql, const QStri
 void PagedReader::clear()
 {
     m_pendingKeys.clear();
+    m_nextKey = 0;
     m_keysComplete = true;
     m_keysShown.clear();
 }
@@ -65,14 +89,14 @@ PagedReader::Page PagedReader::readFirst()
     try {
         page = readPage(m_firstPageSize);
     } catch (...) {
-        m_pendingKeys.clear();
+        clear();
         throw;
     }
     // Fewer keys than the page holds: that was all of them.
     m_keysComplete = keys.size() < m_firstPageSize;
     if (!m_keysComplete) {
         for (const QVariant& key : keys)
-            m_keysShown.insert(Values::text(key));
+            m_keysShown.insert(Key::of(key));
     }
     return page;
 }
@@ -83,8 +107,10 @@ PagedReader::Page PagedReader::readNext()
         // Every key now, in order, without the first page's: a row written meanwhile that sorts
         // among them comes next, one deleted is not there.
         const QVariantList keys = readKeys(m_keys);
+        m_pendingKeys.clear();
+        m_nextKey = 0;
         for (const QVariant& key : keys) {
-            if (!m_keysShown.contains(Values::text(key)))
+            if (!m_keysShown.contains(Key::of(key)))
                 m_pendingKeys << key;
         }
         m_keysComplete = true;
@@ -97,8 +123,8 @@ PagedReader::Page PagedReader::readNext()
 
 PagedReader::Page PagedReader::readPage(int size)
 {
-    const qsizetype n = std::min<qsizetype>(size, m_pendingKeys.size());
-    const QVariantList keys = m_pendingKeys.mid(0, n);
+    const qsizetype n = std::min<qsizetype>(size, m_pendingKeys.size() - m_nextKey);
+    const QVariantList keys = m_pendingKeys.mid(m_nextKey, n);
     m_page.setParam(keysParam, QVariant(keys));
     Page page;
     page.rows = m_page.run();
@@ -111,15 +137,16 @@ PagedReader::Page PagedReader::readPage(int size)
     }
     if (keyColumn < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(m_keyField));
-    m_pendingKeys.remove(0, n);
+    m_nextKey += n;
 
-    QHash<QString, int> position;
+    QHash<Key, int> position;
+    position.reserve(keys.size());
     for (qsizetype i = keys.size() - 1; i >= 0; --i)
-        position.insert(Values::text(keys.at(i)), int(i));
+        position.insert(Key::of(keys.at(i)), int(i));
     // The last: a row whose key was not asked for.
     std::vector<std::vector<int>> byKey(size_t(keys.size()) + 1);
     for (int row = 0; row < page.rows->rowCount(); ++row) {
-        const auto it = position.constFind(Values::text(page.rows->value(row, keyColumn)));
+        const auto it = position.constFind(Key::of(page.rows->value(row, keyColumn)));
         byKey[it == position.constEnd() ? byKey.size() - 1 : size_t(*it)].push_back(row);
     }
     page.order.reserve(size_t(page.rows->rowCount()));

@@ -41,13 +41,30 @@ public:
     // Starts again with the page statement's values: the first page's keys and their rows.
     Page readFirst();
     // Keys not read yet.
-    bool hasMore() const { return !m_pendingKeys.isEmpty() || !m_keysComplete; }
+    bool hasMore() const { return m_nextKey < m_pendingKeys.size() || !m_keysComplete; }
     // The next page; its rows may all have been deleted meanwhile.
     Page readNext();
     // Nothing more to read.
     void clear();
 
 private:
+    // A key to find rows by: a whole number by its value (an id, the usual key), anything else
+    // by its text as shown; two keys are the same exactly when their texts are.
+    struct Key {
+        QString text; // null for a whole number
+        qint64 number = 0;
+        static Key of(const QVariant& value);
+        friend bool operator==(const Key& a, const Key& b)
+        {
+            return a.text.isNull() == b.text.isNull()
+                && (a.text.isNull() ? a.number == b.number : a.text == b.text);
+        }
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return key.text.isNull() ? qHash(key.number, seed) : qHash(key.text, seed);
+        }
+    };
+
     QVariantList readKeys(SqlStatement& keys);
     Page readPage(int size);
 
@@ -58,6 +75,7 @@ private:
     int m_pageSize;
     int m_firstPageSize;
     QVariantList m_pendingKeys;
+    qsizetype m_nextKey = 0; // the first key of m_pendingKeys not read yet
     bool m_keysComplete = true;
-    QSet<QString> m_keysShown; // the first page's, until every key is read
+    QSet<Key> m_keysShown; // the first page's, until every key is read
 };
