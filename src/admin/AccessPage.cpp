@@ -28,6 +28,22 @@ using namespace PageParts;
 
 namespace {
 
+// Who holds which department's rights, with the columns the page shows and never u_pass. A LINE
+// token is a secret too: the list brings only its last four characters, behind dots. A
+// department is held only by a role equal to its code byte for byte: the collation alone would
+// let "rm" or "RM " stand for RM. The plain comparison keeps the index usable, the binary one
+// makes it exact.
+const char* const accessSql
+    = "select login.u_cid,login.risk_user,risk_department.detail,"
+      "concat(u_fname,' ',u_lname)as ff,\n"
+      "if(coalesce(u_linenotify,'') = '', '', if(char_length(u_linenotify) > 4, "
+      "concat('\u2022\u2022\u2022\u2022', right(u_linenotify, 4)), "
+      "'\u2022\u2022\u2022\u2022')) as line_token\n"
+      "from login\n"
+      "left join risk_department on risk_department.dep_code = login.risk_user\n"
+      "and risk_department.dep_code = binary login.risk_user\n"
+      "where risk_user <> 'User'";
+
 // The edit group's post: a new department only while nobody else holds it (the list the user
 // chose from may be stale), the token replaced or cleared; NULL leaves a column as it is. One
 // statement, so that nobody can take the department between a check and the write.
@@ -63,8 +79,7 @@ AccessPage::AccessPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("AccessPage"));
 
-    // The window's own copy of the shared list: its focused row belongs to this window.
-    QRisk_Access = makeQuery("QRisk_Access", frmDataModule->QRisk_Access->sql(), this);
+    QRisk_Access = makeQuery("QRisk_Access", QString::fromUtf8(accessSql), this);
     // The edit group offers the free departments and the one the focused person holds, so
     // that the box shows it.
     QEditDepartments = makeQuery("QEditDepartments",

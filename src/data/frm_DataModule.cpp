@@ -44,24 +44,10 @@ TfrmDataModule::TfrmDataModule(QObject* parent)
                        "and binary convert(login.u_pass using utf8mb4) = binary :xpassword"));
     QRecheckPost
         = make("QRecheckPost", QStringLiteral("select * from risk_report where serial = :xserial"));
-    DelRisk_report = make(
-        "DelRisk_report", QStringLiteral("delete from risk_report where id = :xrisk_report_id"));
-    // The access statements carry the columns the access page shows and never u_pass. A LINE
-    // token is a secret too: the list brings only its last four characters, behind dots.
-    // A department is held only by a role equal to its code byte for byte: the collation alone
-    // would let "rm" or "RM " stand for RM. The plain comparison keeps the index usable, the
-    // binary one makes it exact.
-    QRisk_Access = make("QRisk_Access",
-        QString::fromUtf8(
-            "select login.u_cid,login.risk_user,risk_department.detail,"
-            "concat(u_fname,' ',u_lname)as ff,\n"
-            "if(coalesce(u_linenotify,'') = '', '', if(char_length(u_linenotify) > 4, "
-            "concat('\u2022\u2022\u2022\u2022', right(u_linenotify, 4)), "
-            "'\u2022\u2022\u2022\u2022')) as line_token\n"
-            "from login\n"
-            "left join risk_department on risk_department.dep_code = login.risk_user\n"
-            "and risk_department.dep_code = binary login.risk_user\n"
-            "where risk_user <> 'User'"));
+    // The access page's lists carry what the page shows and never u_pass. A department is held
+    // only by a role equal to its code byte for byte: the collation alone would let "rm" or
+    // "RM " stand for RM. The plain comparison keeps the index usable, the binary one makes it
+    // exact.
     QRisk_User_Access = make("QRisk_User_Access",
         QStringLiteral("select u_cid,concat(u_fname,' ',u_lname)as ff from login \n"
                        "where risk_user = 'User'"));

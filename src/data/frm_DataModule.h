@@ -22,8 +22,6 @@ public:
     Query* PostRiskReport;
     Query* QueryUsername;
     Query* QRecheckPost;
-    Query* DelRisk_report;
-    Query* QRisk_Access;
     Query* QRisk_User_Access;
     Query* QRisk_Department_access;
     Query* UUser_access;

@@ -136,24 +136,14 @@ bool HistoryPage::reportStored(int id, const QString& cid)
     return !QReportStored->isEmpty();
 }
 
-void HistoryPage::readOn()
-{
-    try {
-        QRisk_Report->fetchMoreRows();
-    } catch (const DbError&) {
-        // As when the grid reads on: a list that stopped short is not shown as whole.
-        QRisk_Report->close();
-        throw;
-    }
-}
-
 QVariantList HistoryPage::focusAfterDelete()
 {
     const int focused = QRisk_Report->currentRow();
     int shown = cxGrid2->displayRow(focused);
     // The last row read need not be the last report: the one below it may be still to come.
+    // A page that cannot be read empties the list: a list that stopped short is not shown whole.
     while (shown >= 0 && shown + 1 >= cxGrid2->rowCount() && QRisk_Report->hasMoreRows()) {
-        readOn();
+        QRisk_Report->fetchMoreRows();
         shown = cxGrid2->displayRow(focused);
     }
     if (shown < 0)
@@ -180,7 +170,7 @@ void HistoryPage::focusFirstOf(const QVariantList& ids)
             }
             if (!QRisk_Report->hasMoreRows())
                 break;
-            readOn();
+            QRisk_Report->fetchMoreRows();
         }
     }
     QRisk_Report->setCurrentRow(-1);

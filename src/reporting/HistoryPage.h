@@ -29,8 +29,6 @@ private:
     // The reports the focus moves to when the focused one is deleted, as the list shows them:
     // the one below it, then the one above.
     QVariantList focusAfterDelete();
-    // Reads the list's next page now; a failure empties the list.
-    void readOn();
     // Focuses the first of these reports that is still listed, reading the list on until it
     // comes; no report when none is left.
     void focusFirstOf(const QVariantList& ids);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "Dialogs.h"
 #include "Handlers.h"
 #include "data/Query.h"
 #include "data/Values.h"
@@ -10,6 +11,7 @@
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -54,6 +56,9 @@ GridColumn GridColumn::rowNumber(const QString& name, const QString& caption, in
     return c;
 }
 
+// The declared columns over the query's rows. Rows that the grid reads on in the background are
+// shown in one step, not page by page: rows added below the screen make the view lay out and
+// paint every visible row again, which for a long list cost more than reading it.
 class GridModel : public QAbstractTableModel {
 public:
     GridModel(const QList<GridColumn>* columns, QObject* parent)
@@ -72,27 +77,76 @@ public:
             connect(m_query, &QAbstractItemModel::modelAboutToBeReset, this,
                 [this] { beginResetModel(); });
             connect(m_query, &QAbstractItemModel::modelReset, this, [this] {
+                m_shown = m_query->rowCount();
+                m_sinceShown.start();
                 resolveFields();
                 endResetModel();
             });
-            // Further pages of a paged query come in at the end.
-            connect(m_query, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](
-                    const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-            connect(m_query, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+            // Rows a window read for itself are shown at once, with any read ahead before them.
+            connect(m_query, &QAbstractItemModel::rowsInserted, this, [this] {
+                if (!m_readingAhead)
+                    showAll();
+            });
             connect(m_query, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& from, const QModelIndex& to) {
-                    if (columnCount() > 0)
-                        emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
+                    const int last = qMin(to.row(), m_shown - 1);
+                    if (columnCount() > 0 && from.row() <= last)
+                        emit dataChanged(index(from.row(), 0), index(last, columnCount() - 1));
                 });
             connect(m_query, &QObject::destroyed, this, [this] {
                 beginResetModel();
                 m_fields.clear();
+                m_shown = 0;
                 endResetModel();
             });
         }
+        m_shown = m_query ? m_query->rowCount() : 0;
+        m_sinceShown.start();
         resolveFields();
         endResetModel();
+    }
+
+    // Reads the next page of the query without showing it yet: it is shown with the others once
+    // every row is there, when the view or a caller needs it, and on a very long list every so
+    // often, so that the scroll bar follows.
+    void readAhead()
+    {
+        if (!m_query)
+            return;
+        if (m_query->canFetchMore({})) {
+            m_readingAhead = true;
+            m_query->fetchMore({});
+            m_readingAhead = false;
+        }
+        if (m_query && (!m_query->canFetchMore({}) || m_sinceShown.hasExpired(showEveryMs)))
+            showAll();
+    }
+
+    // Every row the query has read.
+    void showAll()
+    {
+        if (!m_query || m_shown >= m_query->rowCount())
+            return;
+        m_sinceShown.start();
+        beginInsertRows({}, m_shown, m_query->rowCount() - 1);
+        m_shown = m_query->rowCount();
+        endInsertRows();
+    }
+
+    // A view reads on (it shows the last row): what was read ahead, else the next page at once.
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && m_query
+            && (m_shown < m_query->rowCount() || m_query->canFetchMore(parent));
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid() || !m_query)
+            return;
+        if (m_shown < m_query->rowCount())
+            showAll();
+        else
+            m_query->fetchMore(parent);
     }
 
     // The declared columns changed.
@@ -105,7 +159,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || !m_query ? 0 : m_query->rowCount();
+        return parent.isValid() ? 0 : m_shown;
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -215,9 +269,14 @@ private:
             m_fields << (m_query && !c.field.isEmpty() ? m_query->fieldIndex(c.field) : -1);
     }
 
+    static constexpr qint64 showEveryMs = 500;
+
     const QList<GridColumn>* m_columns;
     QPointer<Query> m_query;
     QList<int> m_fields; // query column of each declared column, -1 for none
+    int m_shown = 0; // the query's first rows, those the view knows of
+    bool m_readingAhead = false;
+    QElapsedTimer m_sinceShown;
 };
 
 namespace {
@@ -358,7 +417,11 @@ void DataGrid::setQuery(Query* query)
             followQuery();
             readOnLater();
         });
-        connect(m_query, &QAbstractItemModel::rowsInserted, this, [this] { readOnLater(); });
+        // Shown once the read that failed is over; the query has emptied the list. Any read of
+        // this list counts, the view's own when the user scrolls to the end included.
+        connect(
+            m_query, &Query::readFailed, this,
+            [](const QString& message) { Dialogs::error(message); }, Qt::QueuedConnection);
     }
     followQuery();
     readOnLater();
@@ -368,19 +431,21 @@ void DataGrid::readOnLater()
 {
     // A paged query shows its first page at once; the grid reads the others in turn, one page
     // per pass of the event loop, so the window answers the user in between and every row is
-    // there soon after. A failure is shown once and empties the list, as when the first read
-    // fails: a list that stops short must never pass for the whole one.
-    if (m_readScheduled || !m_query || !m_query->hasMoreRows())
+    // there soon after. The rows read are shown together (see GridModel), so the rows on screen
+    // are not laid out and painted again for every page.
+    if (m_readScheduled || !m_query)
         return;
+    if (!m_query->canFetchMore({})) {
+        m_model->showAll(); // a window's own read may have taken the last page
+        return;
+    }
     m_readScheduled = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_readScheduled = false;
-            if (!m_query || !m_query->hasMoreRows())
-                return;
-            if (!guarded([this] { m_query->fetchMoreRows(); }))
-                m_query->close();
+            m_model->readAhead();
+            readOnLater();
         },
         Qt::QueuedConnection);
 }
@@ -418,10 +483,17 @@ void DataGrid::setSearchBoxVisible(bool visible)
     m_search->setVisible(visible);
 }
 
-int DataGrid::rowCount() const { return m_proxy->rowCount(); }
+void DataGrid::showReadRows() const { m_model->showAll(); }
+
+int DataGrid::rowCount() const
+{
+    showReadRows();
+    return m_proxy->rowCount();
+}
 
 QString DataGrid::cellText(int row, const QString& columnName) const
 {
+    showReadRows();
     const int column = columnIndex(columnName);
     if (column < 0)
         return QString();
@@ -430,6 +502,7 @@ QString DataGrid::cellText(int row, const QString& columnName) const
 
 bool DataGrid::cellHasPicture(int row, const QString& columnName) const
 {
+    showReadRows();
     const int column = columnIndex(columnName);
     if (column < 0)
         return false;
@@ -439,6 +512,7 @@ bool DataGrid::cellHasPicture(int row, const QString& columnName) const
 
 int DataGrid::sourceRow(int row) const
 {
+    showReadRows();
     if (row < 0 || row >= m_proxy->rowCount() || m_columns.isEmpty())
         return -1;
     return m_proxy->mapToSource(m_proxy->index(row, 0)).row();
@@ -446,6 +520,7 @@ int DataGrid::sourceRow(int row) const
 
 int DataGrid::displayRow(int sourceRow) const
 {
+    showReadRows();
     if (sourceRow < 0 || sourceRow >= m_model->rowCount() || m_columns.isEmpty())
         return -1;
     return m_proxy->mapFromSource(m_model->index(sourceRow, 0)).row();
@@ -453,6 +528,7 @@ int DataGrid::displayRow(int sourceRow) const
 
 void DataGrid::clickCell(int row, const QString& columnName)
 {
+    showReadRows();
     if (!m_query || row < 0 || row >= m_proxy->rowCount() || m_columns.isEmpty())
         return;
     const int column = qMax(0, columnIndex(columnName));
@@ -488,6 +564,8 @@ void DataGrid::followQuery()
     QItemSelectionModel* selection = m_view->selectionModel();
     const QModelIndex current = m_view->currentIndex();
     const int row = m_query ? m_query->currentRow() : -1;
+    if (row >= m_model->rowCount())
+        m_model->showAll();
     QModelIndex target;
     if (row >= 0 && row < m_model->rowCount() && !m_columns.isEmpty()) {
         const int column = current.isValid() ? current.column() : 0;

@@ -44,6 +44,8 @@ struct GridColumn {
 // A read-only table over a Query with declared columns, sortable by header. A row-number
 // column shows the position in the current display order, from 1. The focused row is kept as
 // the query's current row. An optional search box narrows the rows to those containing the text.
+// A paged query is read on by the grid itself until every row is there; a read that fails shows
+// the error box and leaves the list empty.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +96,8 @@ private:
     void applyWidths();
     // Reads the next page of a paged query once the event loop is free.
     void readOnLater();
+    // The rows read ahead, before anything is said about the rows shown.
+    void showReadRows() const;
 
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;

@@ -273,11 +273,6 @@ private slots:
         }
         QVERIFY(read.contains("QRisk_Access") && read.contains("QEditDepartments"));
         QCOMPARE(read.size(), 4);
-        // The shared statement carries the same columns as the page's copy.
-        frmDataModule->QRisk_Access->close();
-        frmDataModule->QRisk_Access->execute();
-        QVERIFY(!frmDataModule->QRisk_Access->fieldNames().contains("u_pass"));
-        frmDataModule->QRisk_Access->close();
     }
 
     // Near-miss roles ("rm", "RM ") hold no department: listed without a department's name, and

@@ -96,13 +96,24 @@ private slots:
         queries += manage->findChildren<Query*>();
         QVERIFY(queries.size() > 15);
 
+        // A long list is read by its keys' statements too.
+        QList<QPair<QString, QString>> reads;
+        for (Query* q : std::as_const(queries)) {
+            reads.append({ q->objectName(), q->sql() });
+            if (q->isPaged()) {
+                reads.append({ q->objectName() + QStringLiteral(" (keys)"), q->keysSql() });
+                reads.append(
+                    { q->objectName() + QStringLiteral(" (first keys)"), q->firstKeysSql() });
+            }
+        }
+
         QStringList failures;
         int reportReads = 0;
-        for (Query* q : std::as_const(queries)) {
-            if (!isRead(q->sql()))
+        for (const auto& [readName, sql] : std::as_const(reads)) {
+            if (!isRead(sql))
                 continue;
-            Query explain(frmDataModule->TavrikConnect, QStringLiteral("explain ") + q->sql());
-            for (const QString& name : q->paramNames())
+            Query explain(frmDataModule->TavrikConnect, QStringLiteral("explain ") + sql);
+            for (const QString& name : explain.paramNames())
                 explain.setParam(name, sampleValue(name));
             explain.execute();
             for (int row = 0; row < explain.recordCount(); ++row) {
@@ -113,10 +124,9 @@ private slots:
                     continue;
                 ++reportReads;
                 if (type == u"ALL")
-                    failures << QStringLiteral("%1 scans risk_report").arg(q->objectName());
-                if (q->hasParam(QStringLiteral("xcid")) && extra.contains(u"filesort"))
-                    failures
-                        << QStringLiteral("%1 sorts a writer's whole history").arg(q->objectName());
+                    failures << QStringLiteral("%1 scans risk_report").arg(readName);
+                if (explain.hasParam(QStringLiteral("xcid")) && extra.contains(u"filesort"))
+                    failures << QStringLiteral("%1 sorts a writer's whole history").arg(readName);
             }
         }
         QVERIFY(reportReads >= 3);

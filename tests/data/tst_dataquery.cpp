@@ -59,13 +59,46 @@ private slots:
         QCOMPARE(q.asInt("n"), 2);
     }
 
-    void placeholdersInsideQuotesAreText()
+    // A colon inside quoted text or a comment is text: only the real placeholders are bound, and
+    // the statement runs with the rest as written. Each row's statement reads `a` as "A" and
+    // `b` as "B" from its placeholders.
+    void placeholdersOutsideQuotesAndComments_data()
     {
-        Query q(conn, "select count(*) as n from login where u_pos <> ':notparam' and u_user = :xu");
-        QCOMPARE(q.paramNames(), QStringList { "xu" });
-        q.setParam(":xu", QString("rm1"));
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("read"); // the row, columns joined with "|"
+        QTest::newRow("quotes of each kind") << "select ':x' as s, \":y\" as d, :a as `:z`, :b as b"
+                                             << QStringList { "a", "b" } << ":x|:y|A|B";
+        QTest::newRow("doubled and escaped quotes")
+            << "select 'it''s :x' as s, 'a\\' :y' as t, :a as a" << QStringList { "a" }
+            << "it's :x|a' :y|A";
+        QTest::newRow("line comments") << "select :a as a -- :x\n, :b as b # :y\n"
+                                       << QStringList { "a", "b" } << "A|B";
+        QTest::newRow("a quote inside a comment")
+            << "select :a as a /* it's :x */, :b as b -- don't :y\n"
+            << QStringList { "a", "b" } << "A|B";
+        QTest::newRow("dashes without a blank are minus signs")
+            << "select 1--:a as n, :b as b" << QStringList { "a", "b" } << "1|B";
+        QTest::newRow("assignment and a repeated name")
+            << "select @v:=:a as a, :b as b, :a as again" << QStringList { "a", "b" } << "A|B|A";
+    }
+
+    void placeholdersOutsideQuotesAndComments()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        QFETCH(QString, read);
+        Query q(conn, sql);
+        QCOMPARE(q.paramNames(), names);
+        // "1--:a" subtracts a negative number: a number there.
+        q.setParam(":a", sql.contains("1--") ? QVariant(0) : QVariant(QString("A")));
+        if (names.contains("b"))
+            q.setParam("b", QString("B"));
         q.execute();
-        QCOMPARE(q.asInt("n"), 1);
+        QStringList row;
+        for (const QString& name : q.fieldNames())
+            row << q.asText(name);
+        QCOMPARE(row.join(u'|'), read);
     }
 
     void unknownOrUnsetParameterIsRefused()
@@ -296,21 +329,6 @@ private slots:
     {
         TfrmDataModule dm;
         TestDb::configure(*dm.TavrikConnect);
-        TestDb::exec("update login set risk_user = 'NOPE' where u_user = 'user1'");
-
-        dm.QRisk_Access->execute();
-        QStringList users;
-        for (int r = 0; r < dm.QRisk_Access->recordCount(); ++r) {
-            dm.QRisk_Access->setCurrentRow(r);
-            users << dm.QRisk_Access->asText("u_cid");
-            if (dm.QRisk_Access->asText("u_cid") == "1100000000014") {
-                // Left join: a role with no department row is listed with empty columns.
-                QCOMPARE(dm.QRisk_Access->asText("detail"), QString(""));
-                QCOMPARE(dm.QRisk_Access->asText("ff"), QString("มานะ ขยันยิ่ง"));
-            }
-        }
-        QVERIFY(users.contains("1100000000014"));
-        QVERIFY(!users.contains(""));
 
         dm.QRisk_Department_access->execute();
         QStringList free;

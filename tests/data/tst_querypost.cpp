@@ -3,6 +3,7 @@
 #include "db/TestDb.h"
 
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTest>
 
 namespace {
@@ -15,6 +16,25 @@ const char* const topicJoinSql
       "from risk_second_choice "
       "left join risk_main_choice on risk_second_choice.risk_main_choice = main_id "
       "order by risk_second_choice_id";
+
+// Twenty departments P01..P20, listed from the highest code, three to a page.
+void addPagedDepartments()
+{
+    TestDb::exec("insert into risk_department (dep_code, detail) select concat('P', lpad(seq, 2, "
+                 "'0')), concat('แผนก ', seq) from seq_1_to_20");
+}
+
+void pageThrough(Query& q)
+{
+    q.setPaging("select dep_code from risk_department where dep_code like 'P%' "
+                "order by dep_code desc",
+        "dep_code", 3);
+}
+
+const char* const pagedDepartmentsSql
+    = "select dep_code, detail from risk_department where dep_code in (:xpage_keys)";
+
+int busyCount = 0;
 
 } // namespace
 
@@ -108,6 +128,98 @@ private slots:
         QCOMPARE(keyless.keysSql(), QString("select dep_code from risk_department"));
         Query unpaged(conn, "select 1");
         QVERIFY_THROWS_EXCEPTION(DbError, unpaged.setPaging("select 1", "x", 10));
+    }
+
+    // A paged query reads on as Qt models do: a proxy in front asks canFetchMore() and
+    // fetchMore(), each fetch appends one page as inserted rows (never a reset of what is
+    // shown), sorting by the proxy takes them in, and only the read the user waits for shows
+    // the busy cursor.
+    void readsOnThroughAProxyAsQtModelsDo()
+    {
+        addPagedDepartments();
+        Query q(conn, pagedDepartmentsSql);
+        pageThrough(q);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&q);
+        proxy.sort(0, Qt::AscendingOrder);
+        busyCount = 0;
+        Query::setBusyHooks([] { ++busyCount; }, [] {});
+        const auto noHooks = qScopeGuard([] { Query::setBusyHooks(nullptr, nullptr); });
+
+        QVERIFY(!proxy.canFetchMore({})); // nothing executed yet
+        q.execute();
+        QCOMPARE(busyCount, 1);
+        QCOMPARE(proxy.rowCount(), 3);
+        QSignalSpy inserted(&q, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&q, &QAbstractItemModel::modelReset);
+        QSignalSpy layouts(&q, &QAbstractItemModel::layoutChanged);
+        int fetches = 0;
+        while (proxy.canFetchMore({})) {
+            const int before = proxy.rowCount();
+            proxy.fetchMore({});
+            QCOMPARE(proxy.rowCount(), qMin(before + 3, 20));
+            ++fetches;
+        }
+        QCOMPARE(fetches, 6);
+        QCOMPARE(inserted.size(), 6);
+        QCOMPARE(inserted.first().at(1).toInt(), 3); // appended after the first page
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(layouts.size(), 0);
+        QCOMPARE(busyCount, 1); // nobody waited for those
+        QVERIFY(!q.canFetchMore({}));
+        for (int row = 0; row < 20; ++row)
+            QCOMPARE(proxy.index(row, 0).data().toString(),
+                QStringLiteral("P%1").arg(row + 1, 2, 10, QLatin1Char('0')));
+
+        // A window that needs the rows now waits for them.
+        q.execute();
+        q.fetchAllRows();
+        QCOMPARE(q.recordCount(), 20);
+        QCOMPARE(busyCount, 3);
+    }
+
+    // Reading on cannot throw through a view: a page that fails empties the list and says why;
+    // a page whose rows were all deleted meanwhile does not end the reading.
+    void readingOnSurvivesDeletedPagesAndReportsFailures()
+    {
+        addPagedDepartments();
+        Query q(conn, pagedDepartmentsSql);
+        pageThrough(q);
+        q.execute();
+        q.fetchMore({}); // every key, and the second page
+        QCOMPARE(q.recordCount(), 6);
+        TestDb::exec("delete from risk_department where dep_code in ('P14', 'P13', 'P12')");
+        QSignalSpy inserted(&q, &QAbstractItemModel::rowsInserted);
+        q.fetchMore({});
+        QCOMPARE(q.recordCount(), 6);
+        QCOMPARE(inserted.size(), 0);
+        QVERIFY(q.canFetchMore({}));
+        q.fetchMore({});
+        QCOMPARE(q.value(6, "dep_code").toString(), QString("P11"));
+
+        QSignalSpy failed(&q, &Query::readFailed);
+        TestDb::exec("rename table risk_department to risk_department_away");
+        q.fetchMore({});
+        TestDb::exec("rename table risk_department_away to risk_department");
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().first().toString().contains("doesn't exist"),
+            qPrintable(failed.first().first().toString()));
+        QCOMPARE(q.rowCount(), 0);
+        QVERIFY(!q.canFetchMore({}));
+
+        // Asked for by a window, the same failure is thrown, with the list emptied as well.
+        q.execute();
+        TestDb::exec("rename table risk_department to risk_department_away");
+        bool thrown = false;
+        try {
+            q.fetchMoreRows();
+        } catch (const DbError&) {
+            thrown = true;
+        }
+        TestDb::exec("rename table risk_department_away to risk_department");
+        QVERIFY(thrown);
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(!q.hasMoreRows());
     }
 
     void columnsKnowTheirTableAndOwnName()

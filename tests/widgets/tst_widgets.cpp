@@ -47,6 +47,30 @@ const char* topicsSql
       "   or risk_second_choice.risk_department = 'GLOBAL' "
       "order by risk_second_choice_id";
 
+// Sixty departments P01..P60, listed from the highest code a page at a time.
+const char* const pagedDepartmentsSql
+    = "select dep_code, detail from risk_department where dep_code in (:xpage_keys)";
+
+void pageThroughDepartments(Query& q, int pageSize, int firstPageSize)
+{
+    TestDb::exec("insert into risk_department (dep_code, detail) select concat('P', lpad(seq, 2, "
+                 "'0')), concat('แผนก ', seq) from seq_1_to_60");
+    q.setPaging("select dep_code from risk_department where dep_code like 'P%' "
+                "order by dep_code desc",
+        "dep_code", pageSize, firstPageSize);
+}
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 QIcon swatch(Qt::GlobalColor color)
 {
     QPixmap p(16, 16);
@@ -729,6 +753,62 @@ private slots:
 
         grid.setSearchBoxVisible(false); // hiding the box drops the narrowing
         QCOMPARE(grid.rowCount(), 6);
+    }
+
+    // A plain view over a paged query reads on by itself as the user scrolls, as Qt views do:
+    // the rows that fill it, then more whenever its last row comes into sight.
+    void viewReadsOnAsItScrolls()
+    {
+        Query q(conn, pagedDepartmentsSql);
+        pageThroughDepartments(q, 5, 5);
+        q.execute();
+        QTableView view;
+        view.setModel(&q);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(q.recordCount() > 5);
+        QTest::qWait(20);
+        QVERIFY2(q.recordCount() < 60, "only what comes into sight is read");
+        const int firstRows = q.recordCount();
+        view.scrollToBottom();
+        QTRY_VERIFY(q.recordCount() > firstRows);
+        QTRY_VERIFY(([&] {
+            view.scrollToBottom();
+            return !q.hasMoreRows();
+        }()));
+        QCOMPARE(q.recordCount(), 60);
+        QCOMPARE(q.index(59, 0).data().toString(), QString("P01"));
+    }
+
+    // The grid reads a long list whole by itself. The rows it reads below the screen do not
+    // make it paint the rows on screen again for every page, and a page whose rows were all
+    // deleted meanwhile does not end the reading.
+    void gridReadsALongListWholeWithoutRepaintingIt()
+    {
+        Query q(conn, pagedDepartmentsSql);
+        pageThroughDepartments(q, 5, 10);
+        q.execute();
+        q.fetchMoreRows(); // every key, and P50..P46
+        TestDb::exec("delete from risk_department where dep_code between 'P41' and 'P45'");
+
+        DataGrid grid;
+        grid.addColumn(col("colCode", "", "dep_code"));
+        grid.addColumn(col("colDetail", "", "detail"));
+        PaintCounter counter;
+        grid.view()->viewport()->installEventFilter(&counter);
+        grid.setQuery(&q); // nine more reads, one of them finds nothing
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTRY_COMPARE(grid.view()->model()->rowCount(), 55);
+        QTest::qWait(50);
+        QVERIFY2(counter.paints <= 3, qPrintable(QString::number(counter.paints)));
+        QVERIFY(!q.hasMoreRows());
+        QCOMPARE(grid.cellText(0, "colCode"), QString("P60"));
+        QCOMPARE(grid.cellText(15, "colCode"), QString("P40"));
+        QCOMPARE(grid.cellText(54, "colCode"), QString("P01"));
+        QCOMPARE(dialogs->takeTexts(), QStringList());
     }
 
     // --- PickDialog -----------------------------------------------------------------------
