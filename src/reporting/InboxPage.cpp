@@ -169,6 +169,9 @@ int InboxPage::load()
 void InboxPage::refreshCount()
 {
     // Never a connect of its own: with the server away, every activation would wait for it.
+    // Nor a second statement while one is under way: the count stays as it is until then.
+    if (QInboxCount->connection()->isBusy())
+        return;
     const bool read = QInboxCount->connection()->isConnected() && trap([this] {
         QInboxCount->close();
         QInboxCount->setParam(QStringLiteral("xdep_code"), Session::role());

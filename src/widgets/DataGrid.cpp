@@ -15,6 +15,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -379,6 +380,15 @@ void DataGrid::readOnLater()
             m_readScheduled = false;
             if (!m_query || !m_query->hasMoreRows())
                 return;
+            // A statement is under way (its progress box up): the next page waits for it.
+            if (Connection::isWaiting() || m_query->connection()->isBusy()) {
+                m_readScheduled = true;
+                QTimer::singleShot(100, this, [this] {
+                    m_readScheduled = false;
+                    readOnLater();
+                });
+                return;
+            }
             if (!guarded([this] { m_query->fetchMoreRows(); }))
                 m_query->close();
         },
