@@ -14,8 +14,9 @@ struct Frame {
     qint64 end; // on now()'s clock
     int loopLevel;
 };
-std::vector<Frame> frames;
-std::vector<qint64> shareEnds;
+// Per thread: a thread of its own (a test's helper) never shares the handlers' actions.
+thread_local std::vector<Frame> frames;
+thread_local std::vector<qint64> shareEnds;
 
 qint64 now()
 {

@@ -31,7 +31,7 @@ constexpr qint64 idleProbeMs = 60000;
 constexpr qint64 quietWaitMs = 1000;
 
 void (*waitHook)(StatementWait&) = nullptr;
-int waitingCount = 0;
+thread_local int waitingCount = 0;
 
 DbError errorOf(MYSQL* mysql)
 {
@@ -303,7 +303,8 @@ void Connection::blocking(
     m_worker->start(call);
     Wait wait(mysql, what, cancellable, *m_worker);
     if (!m_worker->waitFor(std::min(quietWaitMs, ActionDeadline::remainingMs()))) {
-        if (waitHook) {
+        // Only a wait of a whole second shows (the action's time may end sooner).
+        if (waitHook && wait.elapsedMs() >= quietWaitMs - 20) {
             try {
                 waitHook(wait);
             } catch (...) {

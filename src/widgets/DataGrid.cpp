@@ -381,7 +381,7 @@ void DataGrid::readOnLater()
             if (!m_query || !m_query->hasMoreRows())
                 return;
             // A statement is under way (its progress box up): the next page waits for it.
-            if (Connection::isWaiting() || m_query->connection()->isBusy()) {
+            if (Connection::isWaiting()) {
                 m_readScheduled = true;
                 QTimer::singleShot(100, this, [this] {
                     m_readScheduled = false;

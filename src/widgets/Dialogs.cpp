@@ -76,7 +76,13 @@ struct Answered {
     Answered() = default;
     Answered(const Answered&) = delete;
     Answered& operator=(const Answered&) = delete;
-    ~Answered() { ActionDeadline::restart(); }
+    ~Answered()
+    {
+        // A box shown while a statement waits (a draft that could not be kept) gives the
+        // action no more time.
+        if (!Connection::isWaiting())
+            ActionDeadline::restart();
+    }
 };
 
 void message(const QString& text)

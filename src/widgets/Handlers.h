@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <exception>
 #include <utility>
@@ -63,6 +64,20 @@ QMetaObject::Connection handleWith(Sender* sender, Signal signal, const QObject*
 {
     return QObject::connect(sender, signal, context,
         [f = std::move(f)](auto&&... args) { guarded([&] { f(args...); }); });
+}
+
+// Runs `f` inside guarded() once the event loop comes round. A call the program queues for
+// itself is put off while a statement is under way, never dropped as a press would be.
+template <typename F>
+void later(QObject* context, F f, int delayMs = 0)
+{
+    QTimer::singleShot(delayMs, context, [context, f = std::move(f)]() mutable {
+        if (Connection::isWaiting()) {
+            later(context, std::move(f), 50);
+            return;
+        }
+        guarded(f);
+    });
 }
 
 // Statements that may take a moment show the busy cursor until they end, and a progress box
