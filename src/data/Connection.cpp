@@ -483,7 +483,9 @@ void Connection::open()
                 .arg(sessionSqlMode())
                 .arg(lockWaitSeconds()));
     } catch (const DbError&) {
-        mysql_close(m_mysql);
+        // A statement cut off at the deadline has closed it already.
+        if (m_mysql)
+            mysql_close(m_mysql);
         m_mysql = nullptr;
         throw;
     }
@@ -695,28 +697,26 @@ Connection::Outcome Connection::run(const QString& sql)
     MYSQL* mysql = handle();
     const QByteArray text = sql.toUtf8();
     Outcome outcome;
-    blocking(mysql,
-        isReadText(sql) ? QStringLiteral("อ่านข้อมูล") : QStringLiteral("บันทึกข้อมูล"), true,
-        [&] {
-            if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
+    const QString what = isReadText(sql) ? QStringLiteral("อ่านข้อมูล") : QStringLiteral("บันทึกข้อมูล");
+    blocking(mysql, what, true, [&] {
+        if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
+            throw errorOf(mysql);
+        if (mysql_field_count(mysql) > 0) {
+            MYSQL_RES* result = mysql_store_result(mysql);
+            if (!result)
                 throw errorOf(mysql);
-            if (mysql_field_count(mysql) > 0) {
-                MYSQL_RES* result = mysql_store_result(mysql);
-                if (!result)
-                    throw errorOf(mysql);
-                outcome.result = std::make_unique<ResultSet>(result);
-            } else {
-                outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
-                const my_ulonglong id = mysql_insert_id(mysql);
-                if (id != 0)
-                    outcome.insertId = qulonglong(id);
-            }
-            // A statement that gave more than one result (a procedure): the rest are not
-            // wanted.
-            while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
-                if (MYSQL_RES* more = mysql_store_result(mysql))
-                    mysql_free_result(more);
-            }
-        });
+            outcome.result = std::make_unique<ResultSet>(result);
+        } else {
+            outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
+            const my_ulonglong id = mysql_insert_id(mysql);
+            if (id != 0)
+                outcome.insertId = qulonglong(id);
+        }
+        // A statement that gave more than one result (a procedure): the rest are not wanted.
+        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+            if (MYSQL_RES* more = mysql_store_result(mysql))
+                mysql_free_result(more);
+        }
+    });
     return outcome;
 }

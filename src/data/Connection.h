@@ -159,8 +159,8 @@ private:
     // Runs `call` (a blocking call of the client library on `mysql`) on the worker thread and
     // waits for it within the action's time; a statement (cancellable) still running when that
     // time is up is cut off and reported as timed out, its connection closed.
-    void blocking(st_mysql* mysql, const QString& what, bool cancellable,
-        const std::function<void()>& call);
+    void blocking(
+        st_mysql* mysql, const QString& what, bool cancellable, const std::function<void()>& call);
     std::unique_ptr<Worker> m_worker;
     bool m_busy = false;
 

@@ -169,9 +169,11 @@ int InboxPage::load()
 void InboxPage::refreshCount()
 {
     // Never a connect of its own: with the server away, every activation would wait for it.
-    // Nor a second statement while one is under way: the count stays as it is until then.
-    if (QInboxCount->connection()->isBusy())
+    // Nor a second statement while one is under way: the count is read once it has ended.
+    if (Connection::isWaiting()) {
+        later(this, [this] { refreshCount(); });
         return;
+    }
     const bool read = QInboxCount->connection()->isConnected() && trap([this] {
         QInboxCount->close();
         QInboxCount->setParam(QStringLiteral("xdep_code"), Session::role());

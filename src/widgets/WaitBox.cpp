@@ -10,7 +10,8 @@
 
 WaitBox::WaitBox(StatementWait& wait, QWidget* parent)
     : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_wait(wait)
 {
     setObjectName(QStringLiteral("WaitBox"));

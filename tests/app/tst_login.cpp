@@ -376,8 +376,10 @@ private slots:
         ActionDeadline::setBudgetMs(4000);
         // The lock wait is set when a session starts.
         frmDataModule->TavrikConnect->close();
+        // The test's own account: the program's may not lock tables.
         Connection locker;
         TestDb::configure(locker);
+        locker.setUserName(TestDb::info().user);
         locker.run("lock tables login write");
         TfrmLogin* w = openLogin();
         enter(w, "rm1", "Secret1");

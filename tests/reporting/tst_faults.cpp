@@ -22,8 +22,8 @@
 #include "widgets/TaskItem.h"
 #include "widgets/WaitBox.h"
 
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,10 +117,9 @@ class TestFaults : public QObject {
     // still working on.
     static int runningOnServer(const QByteArray& marker)
     {
-        return TestDb::scalar(
-            QStringLiteral("select count(*) from information_schema.processlist "
-                           "where db = '%1' and info like '%2%'")
-                .arg(TestDb::info().database, QString::fromUtf8(marker)))
+        return TestDb::scalar(QStringLiteral("select count(*) from information_schema.processlist "
+                                             "where db = '%1' and info like '%2%'")
+                                  .arg(TestDb::info().database, QString::fromUtf8(marker)))
             .toInt();
     }
 
@@ -526,10 +525,14 @@ private slots:
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("table");
-        QTest::newRow("save") << "save" << "risk_report";
-        QTest::newRow("delete") << "delete" << "risk_report";
-        QTest::newRow("topic") << "topic" << "risk_second_choice";
-        QTest::newRow("band") << "band" << "risk_likelihood";
+        QTest::newRow("save") << "save"
+                              << "risk_report";
+        QTest::newRow("delete") << "delete"
+                                << "risk_report";
+        QTest::newRow("topic") << "topic"
+                               << "risk_second_choice";
+        QTest::newRow("band") << "band"
+                              << "risk_likelihood";
     }
 
     void writeUnderAHeldLock()
