@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -598,7 +599,7 @@ private slots:
 
     // A save held up by a lock shows the progress box after a second, the windows go on
     // painting, and pressing save again meanwhile (by the mouse, or a click sent to the button
-    // itself) does nothing: no second confirmation, one report.
+    // itself) does nothing: no second confirmation, one report; nor does another task item.
     void aSlowSaveShowsItsProgressAndTakesNoSecondPress()
     {
         // The program's own time, so that the lock wait outlasts the box's first second.
@@ -622,6 +623,9 @@ private slots:
         QString boxText;
         int paintsWhileWaiting = 0;
         int rowsWhileWaiting = -1;
+        auto* pages = child<QStackedWidget>(window, "RiskPageList");
+        QWidget* entryPage = pages->currentWidget();
+        QWidget* pageWhileWaiting = nullptr;
         QTimer::singleShot(1500, window, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (qobject_cast<WaitBox*>(w) && w->isVisible())
@@ -632,6 +636,9 @@ private slots:
             paintsWhileWaiting = counter.paints;
             QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
             btnSaveRiskReport()->click();
+            // Nor does any other handler run meanwhile: the page stays.
+            child<TaskItem>(window, "btnViewRisk")->click();
+            pageWhileWaiting = pages->currentWidget();
             rowsWhileWaiting = allRows();
             locker.run(QStringLiteral("commit"));
         });
@@ -642,6 +649,7 @@ private slots:
         QVERIFY(boxText.contains(QStringLiteral("บันทึกข้อมูล")));
         QVERIFY(paintsWhileWaiting > 0);
         QCOMPARE(rowsWhileWaiting, 0);
+        QCOMPARE(pageWhileWaiting, entryPage);
         checkTold(shown, true);
         checkStoredOnce(serial);
     }
