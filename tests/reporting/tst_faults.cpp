@@ -124,6 +124,40 @@ class TestFaults : public QObject {
             .toInt();
     }
 
+    // The inbox with one report another department addressed to ER, focused.
+    Write acknowledge()
+    {
+        TestDb::exec(QStringLiteral(
+            "insert into risk_report (serial, cid, write_date_thai, hn, risk_second_choice, "
+            "risk_level, event, event_date, event_time, des_department, department, des_appove) "
+            "values ('01032026080000', '1100000000014', '', 'A1', 2, 'C', 'ถึง ER', "
+            "'2026-03-01', '08:00:00', 'ER', 'User', 'N')"));
+        QTest::mouseClick(child<TaskItem>(window, "btnInbox"), Qt::LeftButton);
+        auto* list = child<DataGrid>(window, "cxGridInbox");
+        list->clickCell(0, "cxGridInboxDBTableView1serial");
+
+        Write w;
+        w.marker = "UPDATE risk_report SET des_appove";
+        w.press = [this] {
+            dialogs->answer(true);
+            child<QPushButton>(window, "btnAcknowledge")->click();
+            QList<ScriptedDialogs::Shown> shown = dialogs->take();
+            if (!shown.isEmpty() && shown.first().kind == u"confirm")
+                shown.removeFirst();
+            return shown;
+        };
+        w.rows = [] { return count("risk_report", "des_appove = 'Y'"); };
+        w.rowsDone = 1;
+        w.failedPrefix = failedPrefix;
+        // Still waiting, listed and focused for the next press.
+        w.checkKept = [list] {
+            QCOMPARE(list->rowCount(), 1);
+            QCOMPARE(list->query()->asText("event"), QStringLiteral("ถึง ER"));
+        };
+        w.checkDone = [list] { QCOMPARE(list->rowCount(), 0); };
+        return w;
+    }
+
     // The entry page's save, filled by init().
     Write saveReport()
     {
@@ -534,6 +568,8 @@ private slots:
                                << "risk_second_choice";
         QTest::newRow("band") << "band"
                               << "risk_likelihood";
+        QTest::newRow("acknowledge") << "acknowledge"
+                                     << "risk_report";
     }
 
     void writeUnderAHeldLock()
@@ -543,7 +579,8 @@ private slots:
         const Write w = write == u"save" ? saveReport()
             : write == u"delete"         ? historyDelete()
             : write == u"topic"          ? topicInsert()
-                                         : bandInsert();
+            : write == u"band"           ? bandInsert()
+                                         : acknowledge();
         const int rowsBefore = w.rows();
         Connection locker;
         TestDb::configure(locker);
@@ -677,6 +714,18 @@ private slots:
     void topicInsertUnderFault() { pressUnderFault(topicInsert()); }
     void bandInsertUnderFault_data() { faultRows(); }
     void bandInsertUnderFault() { pressUnderFault(bandInsert()); }
+    // An acknowledgement on a network gone silent, before or after the server ran it.
+    void acknowledgeOnASilentNetwork_data()
+    {
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("toldDone");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("silent, not run")
+            << FaultProxy::Fault::SilentRequest << false << false << false;
+        QTest::newRow("silent, run") << FaultProxy::Fault::SilentReply << true << true << false;
+    }
+    void acknowledgeOnASilentNetwork() { pressUnderFault(acknowledge()); }
 };
 
 QTEST_MAIN(TestFaults)
