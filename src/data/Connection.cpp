@@ -49,11 +49,15 @@ DbError errorOf(MYSQL* mysql)
 // Whole seconds, rounded up, for a client option or a server variable.
 int seconds(qint64 ms) { return int(std::max<qint64>((ms + 999) / 1000, 1)); }
 
+// Told apart for the progress box only.
 bool isReadText(const QString& sql)
 {
-    const QString s = sql.trimmed().left(6).toLower();
-    return s.startsWith(u"select") || s.startsWith(u"(") || s.startsWith(u"show")
-        || s.startsWith(u"with");
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView s = QStringView(sql).sliced(i);
+    return s.startsWith(u"select", Qt::CaseInsensitive) || s.startsWith(u"(")
+        || s.startsWith(u"show", Qt::CaseInsensitive) || s.startsWith(u"with", Qt::CaseInsensitive);
 }
 
 void setTimeout(MYSQL* mysql, mysql_option option, int seconds)
