@@ -517,8 +517,7 @@ void AccessPage::currentRowMoved()
         const EditPost post = postEdit();
         if (post != EditPost::Kept) {
             guarded([this] { refreshFreeLists(); });
-            QMetaObject::invokeMethod(
-                this, [this] { guarded([this] { reloadAccessList(); }); }, Qt::QueuedConnection);
+            later(this, [this] { reloadAccessList(); });
         }
         if (post != EditPost::Posted) {
             // Back to the edited row, its edit still in the boxes.

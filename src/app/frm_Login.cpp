@@ -240,13 +240,19 @@ void TfrmLogin::FlatButton1Click()
     // As typed, blanks included.
     const QString user = edtUser->text();
     const QString password = edtPassword->text();
-    // A failed lookup (no connection) is the same to the user as an unknown ID.
-    trap([&] {
+    // A failed lookup (no connection) is the same to the user as an unknown ID; a login table
+    // locked by another session, or a server that does not answer in time, is said as such.
+    try {
         query.close();
         query.setParam(QStringLiteral("xuser"), user);
         query.setParam(QStringLiteral("xpassword"), password);
         query.execute();
-    });
+    } catch (const DbError& e) {
+        if (e.isBusy() || e.isTimedOut()) {
+            Dialogs::error(e.message());
+            return;
+        }
+    }
     if (query.recordCount() == 0) {
         Dialogs::message(QStringLiteral("Username Not Found !!"));
         return;

@@ -102,9 +102,7 @@ void TopicEditGroup::setTopics(Query* topics)
     handle(topics, &Query::currentRowChanged, this, &TopicEditGroup::showCurrentRow);
     handle(topics, &Query::reset, this, &TopicEditGroup::showCurrentRow);
     // Queued: the post that met the conflict is still unwinding, and its error is shown first.
-    connect(
-        topics, &Query::postConflict, this, [this] { guarded([this] { readAgain(); }); },
-        Qt::QueuedConnection);
+    connect(topics, &Query::postConflict, this, [this] { later(this, [this] { readAgain(); }); });
     showCurrentRow();
 }
 

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ActionDeadline.h"
 #include "SocketCheck.h"
 #include "Values.h"
 
@@ -12,6 +13,12 @@
 #include <QThread>
 #include <QTime>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -20,10 +27,37 @@ QAtomicInt connectionCounter;
 // A connection idle for longer than this is probed before a write.
 constexpr qint64 idleProbeMs = 60000;
 
+// How long a statement runs before the wait is shown.
+constexpr qint64 quietWaitMs = 1000;
+
+void (*waitHook)(StatementWait&) = nullptr;
+thread_local int waitingCount = 0;
+
 DbError errorOf(MYSQL* mysql)
 {
     const char* message = mysql_error(mysql);
-    return DbError(Values::fromUtf8(message, qstrlen(message)), int(mysql_errno(mysql)));
+    const int code = int(mysql_errno(mysql));
+    const QString text = Values::fromUtf8(message, qstrlen(message));
+    if (DbError(QString(), code).isBusy())
+        return DbError(QStringLiteral("ฐานข้อมูลกำลังถูกใช้งาน: ข้อมูลนี้ถูกผู้อื่นใช้อยู่ "
+                                      "กรุณาลองใหม่อีกครั้งในอีกสักครู่\n(%1)")
+                           .arg(text),
+            code);
+    return DbError(text, code);
+}
+
+// Whole seconds, rounded up, for a client option or a server variable.
+int seconds(qint64 ms) { return int(std::max<qint64>((ms + 999) / 1000, 1)); }
+
+// Told apart for the progress box only.
+bool isReadText(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView s = QStringView(sql).sliced(i);
+    return s.startsWith(u"select", Qt::CaseInsensitive) || s.startsWith(u"(")
+        || s.startsWith(u"show", Qt::CaseInsensitive) || s.startsWith(u"with", Qt::CaseInsensitive);
 }
 
 void setTimeout(MYSQL* mysql, mysql_option option, int seconds)
@@ -117,6 +151,186 @@ DbError connectError(MYSQL* mysql, const QString& server, const TlsSettings& tls
 }
 }
 
+// The one thread that uses the connection's MYSQL* while a call is under way; the calling
+// thread hands it over for that call and takes it back after (under the mutex).
+class Connection::Worker {
+public:
+    Worker()
+        : m_thread([this] { loop(); })
+    {
+    }
+    ~Worker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void start(const std::function<void()>& call)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_call = &call;
+            m_done = false;
+            m_error = nullptr;
+        }
+        m_changed.notify_all();
+    }
+    // true once the call has ended (within `ms`).
+    bool waitFor(qint64 ms)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done; });
+    }
+    bool isDone()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_done;
+    }
+    // After the call has ended: its exception, if any.
+    std::exception_ptr error()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    void loop()
+    {
+        mysql_thread_init();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_quit || m_call; });
+            if (m_quit)
+                break;
+            const std::function<void()>* call = m_call;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                (*call)();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_call = nullptr;
+            m_error = error;
+            m_done = true;
+            m_changed.notify_all();
+        }
+        lock.unlock();
+        mysql_thread_end();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const std::function<void()>* m_call = nullptr;
+    bool m_done = true;
+    bool m_quit = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+namespace {
+
+class Wait final : public StatementWait {
+public:
+    Wait(MYSQL* mysql, const QString& what, bool cancellable, Connection::Worker& worker)
+        : m_mysql(mysql)
+        , m_what(what)
+        , m_cancellable(cancellable)
+        , m_worker(worker)
+    {
+        m_clock.start();
+    }
+    QString what() const override { return m_what; }
+    qint64 elapsedMs() const override { return m_clock.elapsed(); }
+    bool poll() override
+    {
+        if (m_worker.isDone())
+            return true;
+        if (!m_cut && m_cancellable && ActionDeadline::remainingMs() <= 0) {
+            // The documented way to end a blocked read or write from another thread: the
+            // socket is shut, the call fails at once and the connection is closed after.
+            mariadb_cancel(m_mysql);
+            m_cut = true;
+        }
+        return false;
+    }
+    bool cut() const { return m_cut; }
+
+private:
+    MYSQL* m_mysql;
+    QString m_what;
+    bool m_cancellable;
+    Connection::Worker& m_worker;
+    QElapsedTimer m_clock;
+    bool m_cut = false;
+};
+
+} // namespace
+
+void Connection::setWaitHook(void (*hook)(StatementWait&)) { waitHook = hook; }
+
+bool Connection::isWaiting() { return waitingCount > 0; }
+
+int Connection::lockWaitSeconds() { return seconds(ActionDeadline::budgetMs() / 4); }
+
+void Connection::blocking(
+    MYSQL* mysql, const QString& what, bool cancellable, const std::function<void()>& call)
+{
+    if (m_busy)
+        throw ConnectionBusy();
+    std::optional<ActionDeadline> own;
+    if (!ActionDeadline::isOpen())
+        own.emplace();
+    if (ActionDeadline::remainingMs() <= 0)
+        throw DbError::timedOut(ActionDeadline::budgetMs(), false);
+    if (!m_worker)
+        m_worker = std::make_unique<Worker>();
+    struct Flag {
+        bool& busy;
+        explicit Flag(bool& b)
+            : busy(b)
+        {
+            busy = true;
+            ++waitingCount;
+        }
+        ~Flag()
+        {
+            busy = false;
+            --waitingCount;
+        }
+    } flag(m_busy);
+    m_worker->start(call);
+    Wait wait(mysql, what, cancellable, *m_worker);
+    if (!m_worker->waitFor(std::min(quietWaitMs, ActionDeadline::remainingMs()))) {
+        // Only a wait of a whole second shows (the action's time may end sooner).
+        if (waitHook && wait.elapsedMs() >= quietWaitMs - 20) {
+            try {
+                waitHook(wait);
+            } catch (...) {
+                // The call goes on regardless; it is waited for below.
+            }
+        }
+        while (!wait.poll())
+            m_worker->waitFor(50);
+    }
+    if (wait.cut()) {
+        // Its connection is unusable now.
+        if (mysql == m_mysql) {
+            mysql_close(m_mysql);
+            m_mysql = nullptr;
+            emit closed();
+        }
+        throw DbError::timedOut(ActionDeadline::budgetMs(), true);
+    }
+    if (const std::exception_ptr error = m_worker->error())
+        std::rethrow_exception(error);
+}
+
 QString Connection::sessionSqlMode()
 {
     // MySQL's default strict set; ONLY_FULL_GROUP_BY is left out, as MariaDB does, because sites'
@@ -135,6 +349,7 @@ Connection::~Connection()
 {
     if (m_mysql)
         mysql_close(m_mysql);
+    m_worker.reset();
 }
 
 template <typename T> static bool assignChanged(T& member, const T& value)
@@ -207,12 +422,20 @@ void Connection::open()
 {
     if (m_mysql)
         return;
+    // The whole of it (connect, session settings) within what the action has left.
+    std::optional<ActionDeadline> own;
+    if (!ActionDeadline::isOpen())
+        own.emplace();
+    const qint64 remaining = ActionDeadline::remainingMs();
+    if (remaining <= 0)
+        throw DbError::timedOut(ActionDeadline::budgetMs(), false);
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql)
         throw DbError(QStringLiteral("Out of memory for a new connection"));
     // Nothing reconnects behind our back (MYSQL_OPT_RECONNECT stays off): a new session loses
     // the session's settings, and a write must never be sent twice unseen.
-    setTimeout(mysql, MYSQL_OPT_CONNECT_TIMEOUT, m_connectTimeout);
+    setTimeout(mysql, MYSQL_OPT_CONNECT_TIMEOUT,
+        m_connectTimeout > 0 ? std::min(m_connectTimeout, seconds(remaining)) : seconds(remaining));
     setTimeout(mysql, MYSQL_OPT_READ_TIMEOUT, m_readTimeout);
     setTimeout(mysql, MYSQL_OPT_WRITE_TIMEOUT, m_writeTimeout);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -226,9 +449,21 @@ void Connection::open()
     const QByteArray user = m_userName.toUtf8();
     const QByteArray password = m_password.toUtf8();
     const QByteArray database = m_database.toUtf8();
-    if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(),
-            password.constData(), database.isEmpty() ? nullptr : database.constData(),
-            unsigned(qMax(m_port, 0)), nullptr, 0)) {
+    bool connected = false;
+    try {
+        // Not cut off at the deadline (the handshake's state is the library's own while it
+        // runs): the connect timeout, clipped to what is left, ends it.
+        blocking(mysql, QStringLiteral("เชื่อมต่อเซิร์ฟเวอร์ %1").arg(m_server), false, [&] {
+            connected = mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(),
+                user.constData(), password.constData(),
+                database.isEmpty() ? nullptr : database.constData(), unsigned(qMax(m_port, 0)),
+                nullptr, 0);
+        });
+    } catch (const DbError&) {
+        mysql_close(mysql);
+        throw;
+    }
+    if (!connected) {
         const DbError error = connectError(mysql, m_server, m_tls);
         mysql_close(mysql);
         throw error;
@@ -245,9 +480,16 @@ void Connection::open()
     }
     m_mysql = mysql;
     try {
-        run(QStringLiteral("set session sql_mode = '%1'").arg(sessionSqlMode()));
+        // A lock held elsewhere is waited for a part of the action's time only, and answered
+        // as "busy" (1205), long before the action's time is up.
+        run(QStringLiteral("set session sql_mode = '%1', innodb_lock_wait_timeout = %2, "
+                           "lock_wait_timeout = %2")
+                .arg(sessionSqlMode())
+                .arg(lockWaitSeconds()));
     } catch (const DbError&) {
-        mysql_close(m_mysql);
+        // A statement cut off at the deadline has closed it already.
+        if (m_mysql)
+            mysql_close(m_mysql);
         m_mysql = nullptr;
         throw;
     }
@@ -451,26 +693,34 @@ QString Connection::literal(const QVariant& value)
 
 Connection::Outcome Connection::run(const QString& sql)
 {
+    if (m_busy)
+        throw ConnectionBusy();
+    std::optional<ActionDeadline> own;
+    if (!ActionDeadline::isOpen())
+        own.emplace();
     MYSQL* mysql = handle();
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
-        throw errorOf(mysql);
     Outcome outcome;
-    if (mysql_field_count(mysql) > 0) {
-        MYSQL_RES* result = mysql_store_result(mysql);
-        if (!result)
+    const QString what = isReadText(sql) ? QStringLiteral("อ่านข้อมูล") : QStringLiteral("บันทึกข้อมูล");
+    blocking(mysql, what, true, [&] {
+        if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
             throw errorOf(mysql);
-        outcome.result = std::make_unique<ResultSet>(result);
-    } else {
-        outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
-        const my_ulonglong id = mysql_insert_id(mysql);
-        if (id != 0)
-            outcome.insertId = qulonglong(id);
-    }
-    // A statement that gave more than one result (a procedure): the rest are not wanted.
-    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
-        if (MYSQL_RES* more = mysql_store_result(mysql))
-            mysql_free_result(more);
-    }
+        if (mysql_field_count(mysql) > 0) {
+            MYSQL_RES* result = mysql_store_result(mysql);
+            if (!result)
+                throw errorOf(mysql);
+            outcome.result = std::make_unique<ResultSet>(result);
+        } else {
+            outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
+            const my_ulonglong id = mysql_insert_id(mysql);
+            if (id != 0)
+                outcome.insertId = qulonglong(id);
+        }
+        // A statement that gave more than one result (a procedure): the rest are not wanted.
+        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+            if (MYSQL_RES* more = mysql_store_result(mysql))
+                mysql_free_result(more);
+        }
+    });
     return outcome;
 }

@@ -8,9 +8,23 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct st_mysql;
+
+// A statement or a connect that is still under way after its first second: what the program
+// shows while it waits (see Connection::setWaitHook).
+class StatementWait {
+public:
+    virtual ~StatementWait() = default;
+    // What is waited for, in the user's words.
+    virtual QString what() const = 0;
+    virtual qint64 elapsedMs() const = 0;
+    // true once it has ended. When the user action's time is up it is cut short here, so that
+    // the answer comes within that time.
+    virtual bool poll() = 0;
+};
 
 // Encryption and proof of identity on the way to the server: the settings file's keys "ssl",
 // "ssl_ca", "ssl_cert" and "ssl_key", named as the MySQL clients name their options. Paths are
@@ -117,6 +131,23 @@ public:
     // that the next statement reconnects.
     void noteError(const DbError& error);
 
+    // The blocking calls of the client library (connect, a statement) run on a thread of this
+    // connection's own while the calling thread waits, so that a wait of more than a second can
+    // show the hook's progress box and keep the windows painted (the data layer knows nothing
+    // of windows). The hook returns once wait.poll() says it ended. While it waits, no other
+    // statement goes out on this connection: one asked for meanwhile throws ConnectionBusy.
+    static void setWaitHook(void (*hook)(StatementWait& wait));
+    // A statement of this connection is under way.
+    bool isBusy() const { return m_busy; }
+    // A statement of any connection is under way on the calling thread (its wait is running).
+    static bool isWaiting();
+    // Seconds a statement waits for a lock another session holds before it gives up as busy:
+    // a part of the action's time, so that the busy answer comes within it.
+    static int lockWaitSeconds();
+
+    // The thread that runs this connection's blocking calls (Connection.cpp).
+    class Worker;
+
 signals:
     void opened();
     void closed();
@@ -125,6 +156,13 @@ private:
     // The open connection (opened when it is not); throws DbError when it cannot be.
     st_mysql* handle();
     void readServerIdentity();
+    // Runs `call` (a blocking call of the client library on `mysql`) on the worker thread and
+    // waits for it within the action's time; a statement (cancellable) still running when that
+    // time is up is cut off and reported as timed out, its connection closed.
+    void blocking(
+        st_mysql* mysql, const QString& what, bool cancellable, const std::function<void()>& call);
+    std::unique_ptr<Worker> m_worker;
+    bool m_busy = false;
 
     QString m_name;
     st_mysql* m_mysql = nullptr;

@@ -136,6 +136,10 @@ void Query::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !hasMoreRows())
         return;
+    // A view may ask while another statement is under way (its progress box up): the rows come
+    // with a later ask, never as a failure that would empty the list.
+    if (Connection::isWaiting())
+        return;
     try {
         readOn();
     } catch (const DbError& e) {

@@ -1,5 +1,6 @@
 #include "WriteOnce.h"
 
+#include "ActionDeadline.h"
 #include "Connection.h"
 
 bool WriteOnce::foundDoneEarlier(const std::function<bool()>& isDone)
@@ -21,6 +22,9 @@ WriteOnce::Outcome WriteOnce::run(
     const qulonglong session = connection.threadId();
     const ServerIdentity server = connection.serverIdentity();
     try {
+        // The write may take only a part of the action's time: if its reply does not come,
+        // what is left is enough to end it on the server and look whether it took effect.
+        const ActionDeadline::Share share(65);
         write();
     } catch (const DbError& e) {
         if (!e.isConnectionLost())

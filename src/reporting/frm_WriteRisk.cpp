@@ -229,6 +229,11 @@ void TfrmWriteRisk::refreshInboxCount()
 {
     if (!btnInbox->isVisibleTo(this))
         return;
+    // Never a second statement while one is under way: the count is read once it has ended.
+    if (Connection::isWaiting()) {
+        later(this, [this] { refreshInboxCount(); });
+        return;
+    }
     // Silent: it runs whenever the window comes to the front, and an error box there would come
     // back at every activation. Never a connect of its own: with the server away, every
     // activation would wait for it.

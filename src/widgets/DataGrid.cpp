@@ -17,6 +17,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -444,6 +445,15 @@ void DataGrid::readOnLater()
         this,
         [this] {
             m_readScheduled = false;
+            // A statement is under way (its progress box up): the next page waits for it.
+            if (Connection::isWaiting()) {
+                m_readScheduled = true;
+                QTimer::singleShot(100, this, [this] {
+                    m_readScheduled = false;
+                    readOnLater();
+                });
+                return;
+            }
             m_model->readAhead();
             readOnLater();
         },

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 #include "Handlers.h"
+#include "WaitBox.h"
+#include "data/ActionDeadline.h"
 #include "data/Query.h"
 
 #include <QGuiApplication>
@@ -68,12 +70,44 @@ std::unique_ptr<DialogsImpl> install(std::unique_ptr<DialogsImpl> impl)
 
 std::unique_ptr<DialogsImpl> qtDialogs() { return std::make_unique<QtDialogs>(); }
 
-void message(const QString& text) { current()->message(text); }
-bool confirm(const QString& text) { return current()->confirm(text); }
-void error(const QString& text) { current()->error(text); }
-bool pick(PickDialog& dialog) { return current()->pick(dialog); }
+// The time the user spends on a box is not the database's: the action's time limit starts
+// again from the answer.
+struct Answered {
+    Answered() = default;
+    Answered(const Answered&) = delete;
+    Answered& operator=(const Answered&) = delete;
+    ~Answered()
+    {
+        // A box shown while a statement waits (a draft that could not be kept) gives the
+        // action no more time.
+        if (!Connection::isWaiting())
+            ActionDeadline::restart();
+    }
+};
+
+void message(const QString& text)
+{
+    const Answered answered;
+    current()->message(text);
+}
+bool confirm(const QString& text)
+{
+    const Answered answered;
+    return current()->confirm(text);
+}
+void error(const QString& text)
+{
+    const Answered answered;
+    current()->error(text);
+}
+bool pick(PickDialog& dialog)
+{
+    const Answered answered;
+    return current()->pick(dialog);
+}
 bool ask(const QString& text, const QString& acceptText, const QString& rejectText)
 {
+    const Answered answered;
     return current()->ask(text, acceptText, rejectText);
 }
 
@@ -83,4 +117,5 @@ void installBusyCursor()
 {
     Query::setBusyHooks([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
         [] { QGuiApplication::restoreOverrideCursor(); });
+    Connection::setWaitHook(&WaitBox::show);
 }

@@ -1,21 +1,33 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "data/ActionDeadline.h"
+#include "data/Connection.h"
 #include "data/DbError.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <exception>
 #include <utility>
 
 // The one error path: every event handler runs inside guarded(), so an error that escapes it
 // is shown once, in the standard error box, and never crosses a Qt frame.
+// It is also one user action: everything the handler does shares one time limit
+// (ActionDeadline). While a statement is under way (its progress box on screen, a timer firing
+// meanwhile) no handler runs at all: a second press of a button that is still saving does
+// nothing, and nothing else reaches the busy connection. Such a run returns false, silently.
 template <typename F>
 bool guarded(F&& f)
 {
+    if (Connection::isWaiting())
+        return false;
     try {
+        const ActionDeadline deadline;
         std::forward<F>(f)();
         return true;
+    } catch (const ConnectionBusy&) {
+        // Asked for while the connection waited: not the user's error; tried again later.
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     } catch (const std::exception& e) {
@@ -54,5 +66,20 @@ QMetaObject::Connection handleWith(Sender* sender, Signal signal, const QObject*
         [f = std::move(f)](auto&&... args) { guarded([&] { f(args...); }); });
 }
 
-// Statements that may take a moment show the busy cursor until they end.
+// Runs `f` inside guarded() once the event loop comes round. A call the program queues for
+// itself is put off while a statement is under way, never dropped as a press would be.
+template <typename F>
+void later(QObject* context, F f, int delayMs = 0)
+{
+    QTimer::singleShot(delayMs, context, [context, f = std::move(f)]() mutable {
+        if (Connection::isWaiting()) {
+            later(context, std::move(f), 50);
+            return;
+        }
+        guarded(f);
+    });
+}
+
+// Statements that may take a moment show the busy cursor until they end, and a progress box
+// once they have taken more than a second (WaitBox).
 void installBusyCursor();

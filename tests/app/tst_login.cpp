@@ -5,6 +5,7 @@
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
+#include "data/ActionDeadline.h"
 #include "data/ConfigFile.h"
 #include "data/PasswordCodec.h"
 #include "data/Session.h"
@@ -18,6 +19,7 @@
 #include "widgets/TaskItem.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -363,6 +365,42 @@ private slots:
         QCOMPARE(frmDataModule->TavrikConnect->port(), s.port);
         QVERIFY(w->isVisible());
         verifyNobodyLoggedIn();
+    }
+
+    // The login table locked by another session: the answer comes within the action's time
+    // and says the database is busy, never that the user is unknown. Once the lock is gone the
+    // same press logs in.
+    void lockedLoginTableSaysBusy()
+    {
+        const qint64 budget = ActionDeadline::budgetMs();
+        ActionDeadline::setBudgetMs(4000);
+        // The lock wait is set when a session starts.
+        frmDataModule->TavrikConnect->close();
+        // The test's own account: the program's may not lock tables.
+        Connection locker;
+        TestDb::configure(locker);
+        locker.setUserName(TestDb::info().user);
+        locker.run("lock tables login write");
+        TfrmLogin* w = openLogin();
+        enter(w, "rm1", "Secret1");
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        const qint64 elapsed = timer.elapsed();
+        locker.run("unlock tables");
+        ActionDeadline::setBudgetMs(budget);
+
+        const auto shown = dialogs->take();
+        QVERIFY2(elapsed < 4000 + 1500, qPrintable(QString::number(elapsed) + " ms"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, QString("error"));
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("ฐานข้อมูลกำลังถูกใช้งาน")),
+            qPrintable(shown[0].text));
+        verifyNobodyLoggedIn();
+
+        QTest::mouseClick(w->FlatButton1, Qt::LeftButton);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        QCOMPARE(Session::role(), QString("RM"));
     }
 
     // The file's TLS keys go with every press: a server whose certificate does not verify is

@@ -2,8 +2,12 @@
 // breaks the statement on the wire: the request or the reply lost, a network gone silent, the
 // server gone before or after running it. Every fault ends with the write done exactly once, or
 // not at all with the user told and the entry kept; pressing again never does it twice, and no
-// fault holds the window past its timeout.
+// fault holds the window past its timeout: every press is answered within the action's time
+// limit (shortened here), whether the network goes silent or another session holds a lock.
+// A statement that takes more than a second shows its progress box, and the button pressed
+// again meanwhile does nothing.
 #include "core/Globals.h"
+#include "data/ActionDeadline.h"
 #include "data/frm_DataModule.h"
 #include "db/FaultProxy.h"
 #include "db/TestDb.h"
@@ -16,7 +20,9 @@
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
 #include "widgets/TaskItem.h"
+#include "widgets/WaitBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,18 +31,22 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 namespace {
 
-// Short, so that a silent network ends soon.
-constexpr int readTimeoutSeconds = 2;
-// Only a guard against a frozen window: far above the read timeout (and its retries).
-constexpr qint64 freezeGuardMs = 15000;
+// The time of one user action, short so that the suite stays fast. The read timeout stays at
+// its 30 s: only the action's own limit may end a silent network in time.
+constexpr qint64 budgetMs = 4000;
+// Every answer comes within the action's time and this (the box after it is not counted).
+constexpr qint64 answerLimitMs = budgetMs + 1500;
+const QString busyText = QStringLiteral("ฐานข้อมูลกำลังถูกใช้งาน");
 
 const QString storedMessage = QStringLiteral("บันทึกข้อมูลเรียบร้อย");
 const QString failedPrefix = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ");
@@ -104,14 +114,66 @@ class TestFaults : public QObject {
             .toInt();
     }
     static int allRows() { return TestDb::scalar("select count(*) from risk_report").toInt(); }
-    // The program's inserts the server is still working on (its own thread may be gone).
-    static int insertsRunning()
+    // Statements of the program's database whose text starts with `marker` that the server is
+    // still working on.
+    static int runningOnServer(const QByteArray& marker)
     {
-        return TestDb::scalar(
-            QStringLiteral("select count(*) from information_schema.processlist "
-                           "where db = '%1' and info like 'INSERT INTO risk_report%'")
-                .arg(TestDb::info().database))
+        return TestDb::scalar(QStringLiteral("select count(*) from information_schema.processlist "
+                                             "where db = '%1' and info like '%2%'")
+                                  .arg(TestDb::info().database, QString::fromUtf8(marker)))
             .toInt();
+    }
+
+    // The inbox with one report another department addressed to ER, focused.
+    Write acknowledge()
+    {
+        TestDb::exec(QStringLiteral(
+            "insert into risk_report (serial, cid, write_date_thai, hn, risk_second_choice, "
+            "risk_level, event, event_date, event_time, des_department, department, des_appove) "
+            "values ('01032026080000', '1100000000014', '', 'A1', 2, 'C', 'ถึง ER', "
+            "'2026-03-01', '08:00:00', 'ER', 'User', 'N')"));
+        QTest::mouseClick(child<TaskItem>(window, "btnInbox"), Qt::LeftButton);
+        auto* list = child<DataGrid>(window, "cxGridInbox");
+        list->clickCell(0, "cxGridInboxDBTableView1serial");
+
+        Write w;
+        w.marker = "UPDATE risk_report SET des_appove";
+        w.press = [this] {
+            dialogs->answer(true);
+            child<QPushButton>(window, "btnAcknowledge")->click();
+            QList<ScriptedDialogs::Shown> shown = dialogs->take();
+            if (!shown.isEmpty() && shown.first().kind == u"confirm")
+                shown.removeFirst();
+            return shown;
+        };
+        w.rows = [] { return count("risk_report", "des_appove = 'Y'"); };
+        w.rowsDone = 1;
+        w.failedPrefix = failedPrefix;
+        // Still waiting, listed and focused for the next press.
+        w.checkKept = [list] {
+            QCOMPARE(list->rowCount(), 1);
+            QCOMPARE(list->query()->asText("event"), QStringLiteral("ถึง ER"));
+        };
+        w.checkDone = [list] { QCOMPARE(list->rowCount(), 0); };
+        return w;
+    }
+
+    // The entry page's save, filled by init().
+    Write saveReport()
+    {
+        const QString serial = lblSerial()->text();
+        Write w;
+        w.marker = "INSERT INTO risk_report";
+        w.press = [this] {
+            qint64 elapsed = 0;
+            return pressSave(&elapsed);
+        };
+        w.rows = [] { return allRows(); };
+        w.rowsDone = 1;
+        w.failedPrefix = failedPrefix;
+        w.checkKept = [this, serial] { checkEntryKept(serial); };
+        w.checkDone = [serial] { checkStoredOnce(serial); };
+        return w;
     }
 
     // Presses save and confirms; what was shown after the confirmation, and how long it took.
@@ -208,7 +270,7 @@ class TestFaults : public QObject {
         QList<ScriptedDialogs::Shown> shown = w.press();
         const qint64 elapsed = timer.elapsed();
         QCOMPARE(proxy->firedCount(), firedBefore + 1);
-        QVERIFY2(elapsed < freezeGuardMs, qPrintable(QString::number(elapsed) + " ms"));
+        QVERIFY2(elapsed < answerLimitMs, qPrintable(QString::number(elapsed) + " ms"));
         const QString told = shown.isEmpty() ? QString() : shown.first().text;
         QVERIFY2(w.rows() == (done ? w.rowsDone : rowsBefore),
             qPrintable(QStringLiteral("%1 row(s); told %2").arg(w.rows()).arg(told)));
@@ -357,6 +419,7 @@ private slots:
     void initTestCase()
     {
         dialogs = AppFixture::start();
+        ActionDeadline::setBudgetMs(budgetMs);
         const TestDb::Info db = TestDb::info();
         proxy = std::make_unique<FaultProxy>(db.host, db.port);
     }
@@ -374,7 +437,7 @@ private slots:
         Connection& connection = *frmDataModule->TavrikConnect;
         TestDb::configure(connection);
         connection.setPort(proxy->port());
-        connection.setReadTimeout(readTimeoutSeconds);
+        connection.setReadTimeout(30);
         window = new TfrmWriteRisk();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -390,6 +453,7 @@ private slots:
         proxy->disarm();
         proxy->startServer();
         delete window;
+        ActionDeadline::setBudgetMs(budgetMs);
     }
 
     void faultOnTheInsert_data()
@@ -426,7 +490,7 @@ private slots:
         const QList<ScriptedDialogs::Shown> shown = pressSave(&elapsed);
         QCOMPARE(proxy->firedCount(), firedBefore + 1);
         // A silent network is ended by the read timeout, not by the outage ending.
-        QVERIFY2(elapsed < freezeGuardMs, qPrintable(QString::number(elapsed) + " ms"));
+        QVERIFY2(elapsed < answerLimitMs, qPrintable(QString::number(elapsed) + " ms"));
         const int rows = rowsWithSerial(serial);
         QVERIFY2(rows == rowsAfterFault && allRows() == rowsAfterFault,
             qPrintable(QStringLiteral("%1 row(s) after %2 ms; told %3")
@@ -473,7 +537,7 @@ private slots:
 
         qint64 elapsed = 0;
         const QList<ScriptedDialogs::Shown> shown = pressSave(&elapsed);
-        QVERIFY2(elapsed < freezeGuardMs, qPrintable(QString::number(elapsed) + " ms"));
+        QVERIFY2(elapsed < answerLimitMs, qPrintable(QString::number(elapsed) + " ms"));
         checkTold(shown, backBeforeSave);
         if (QTest::currentTestFailed())
             return;
@@ -488,39 +552,143 @@ private slots:
         retryStoresOnce(serial);
     }
 
-    // The server takes longer than the read timeout (the insert waits for a lock another
-    // session holds) and stores the report after the program has given up and asked for it.
-    // The user may be told it failed, but pressing save again must not store it twice.
-    void insertOutlastingTheReadTimeout()
+    // Another session holds a lock on the whole table the write goes to, until the commit.
+    // The write waits a part of the action's time, then the user is told the database is busy
+    // (not a lost connection), the entry kept and nothing left running on the server; once
+    // the lock is gone the same press does it, once.
+    void writeUnderAHeldLock_data()
     {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("save") << "save"
+                              << "risk_report";
+        QTest::newRow("delete") << "delete"
+                                << "risk_report";
+        QTest::newRow("topic") << "topic"
+                               << "risk_second_choice";
+        QTest::newRow("band") << "band"
+                              << "risk_likelihood";
+        QTest::newRow("acknowledge") << "acknowledge"
+                                     << "risk_report";
+    }
+
+    void writeUnderAHeldLock()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, table);
+        const Write w = write == u"save" ? saveReport()
+            : write == u"delete"         ? historyDelete()
+            : write == u"topic"          ? topicInsert()
+            : write == u"band"           ? bandInsert()
+                                         : acknowledge();
+        const int rowsBefore = w.rows();
+        Connection locker;
+        TestDb::configure(locker);
+        locker.run(QStringLiteral("start transaction"));
+        // Every row and the gaps up to the end: every insert, update and delete waits.
+        locker.run(QStringLiteral("select * from %1 for update").arg(table));
+
+        QElapsedTimer timer;
+        timer.start();
+        QList<ScriptedDialogs::Shown> shown = w.press();
+        const qint64 elapsed = timer.elapsed();
+        locker.run(QStringLiteral("commit"));
+        QVERIFY2(elapsed < answerLimitMs, qPrintable(QString::number(elapsed) + " ms"));
+        QCOMPARE(shown.size(), 1);
+        const QString told = shown.first().text;
+        QVERIFY2(shown.first().kind == u"error" && told.startsWith(w.failedPrefix)
+                && told.contains(busyText),
+            qPrintable(told));
+        QCOMPARE(w.rows(), rowsBefore);
+        w.checkKept();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(runningOnServer(w.marker), 0);
+
+        shown = w.press();
+        for (const ScriptedDialogs::Shown& box : std::as_const(shown))
+            QVERIFY2(box.kind != u"error", qPrintable(box.text));
+        QCOMPARE(w.rows(), w.rowsDone);
+        w.checkDone();
+    }
+
+    // A read that meets a silent network is answered within the action's time too: the read
+    // is cut off, and its retry on a new connection gets no time of its own.
+    void readOnASilentNetwork()
+    {
+        proxy->arm(FaultProxy::Fault::SilentRequest,
+            QByteArrayLiteral("FROM risk_report WHERE risk_report.cid"));
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(child<TaskItem>(window, "btnViewRisk"), Qt::LeftButton);
+        const qint64 elapsed = timer.elapsed();
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QCOMPARE(proxy->firedCount() > 0, true);
+        QVERIFY2(elapsed >= budgetMs - 100 && elapsed < answerLimitMs,
+            qPrintable(QString::number(elapsed) + " ms"));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().kind == u"error" && shown.first().text.contains(u"ไม่ตอบภายใน"),
+            qPrintable(shown.first().text));
+        // The next press reads it on a new connection.
+        QTest::mouseClick(child<TaskItem>(window, "btnViewRisk"), Qt::LeftButton);
+        QCOMPARE(dialogs->take().size(), 0);
+    }
+
+    // A save held up by a lock shows the progress box after a second, the windows go on
+    // painting, and pressing save again meanwhile (by the mouse, or a click sent to the button
+    // itself) does nothing: no second confirmation, one report; nor does another task item.
+    void aSlowSaveShowsItsProgressAndTakesNoSecondPress()
+    {
+        // The program's own time, so that the lock wait outlasts the box's first second.
+        ActionDeadline::setBudgetMs(40000);
+        frmDataModule->TavrikConnect->close();
         const QString serial = lblSerial()->text();
         Connection locker;
         TestDb::configure(locker);
-        locker.open();
-        const auto lock = [&locker](const QString& sql) {
-            try {
-                locker.run(sql);
-                return true;
-            } catch (const DbError&) {
+        locker.run(QStringLiteral("start transaction"));
+        locker.run(QStringLiteral("select id from risk_report for update"));
+
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
                 return false;
             }
-        };
-        QVERIFY(lock(QStringLiteral("start transaction")));
-        // A lock up to the end of the table: every insert waits for the commit.
-        QVERIFY(lock(QStringLiteral("select id from risk_report for update")));
-
+        } counter;
+        window->installEventFilter(&counter);
+        QString boxText;
+        int paintsWhileWaiting = 0;
+        int rowsWhileWaiting = -1;
+        auto* pages = child<QStackedWidget>(window, "RiskPageList");
+        QWidget* entryPage = pages->currentWidget();
+        QWidget* pageWhileWaiting = nullptr;
+        QTimer::singleShot(1500, window, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<WaitBox*>(w) && w->isVisible())
+                    boxText = child<QLabel>(w, "lblWait")->text();
+            }
+            window->update();
+            QTest::qWait(100);
+            paintsWhileWaiting = counter.paints;
+            QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+            btnSaveRiskReport()->click();
+            // Nor does any other handler run meanwhile: the page stays.
+            child<TaskItem>(window, "btnViewRisk")->click();
+            pageWhileWaiting = pages->currentWidget();
+            rowsWhileWaiting = allRows();
+            locker.run(QStringLiteral("commit"));
+        });
         qint64 elapsed = 0;
         const QList<ScriptedDialogs::Shown> shown = pressSave(&elapsed);
-        QVERIFY(lock(QStringLiteral("commit")));
-        QVERIFY2(elapsed < freezeGuardMs, qPrintable(QString::number(elapsed) + " ms"));
-        checkTold(shown, false);
-        checkEntryKept(serial);
-        if (QTest::currentTestFailed())
-            return;
-        // The abandoned insert goes on once the lock is gone.
-        QTRY_COMPARE_WITH_TIMEOUT(insertsRunning(), 0, 10000);
-
-        retryStoresOnce(serial);
+        window->removeEventFilter(&counter);
+        QVERIFY2(boxText.startsWith(QStringLiteral("กำลังรอฐานข้อมูล ...")), qPrintable(boxText));
+        QVERIFY(boxText.contains(QStringLiteral("บันทึกข้อมูล")));
+        QVERIFY(paintsWhileWaiting > 0);
+        QCOMPARE(rowsWhileWaiting, 0);
+        QCOMPARE(pageWhileWaiting, entryPage);
+        checkTold(shown, true);
+        checkStoredOnce(serial);
     }
 
     // The reply to a report whose text starts with U+FEFF is lost: the look-up finds the row
@@ -546,6 +714,18 @@ private slots:
     void topicInsertUnderFault() { pressUnderFault(topicInsert()); }
     void bandInsertUnderFault_data() { faultRows(); }
     void bandInsertUnderFault() { pressUnderFault(bandInsert()); }
+    // An acknowledgement on a network gone silent, before or after the server ran it.
+    void acknowledgeOnASilentNetwork_data()
+    {
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("toldDone");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("silent, not run")
+            << FaultProxy::Fault::SilentRequest << false << false << false;
+        QTest::newRow("silent, run") << FaultProxy::Fault::SilentReply << true << true << false;
+    }
+    void acknowledgeOnASilentNetwork() { pressUnderFault(acknowledge()); }
 };
 
 QTEST_MAIN(TestFaults)

@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "widgets/Handlers.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -16,6 +17,8 @@ ScriptedDialogs* start()
 {
     QLocale::setDefault(QLocale(QLocale::Thai, QLocale::Thailand));
     ScriptedDialogs* dialogs = ScriptedDialogs::install();
+    // As the program does: the busy cursor, and the progress box of a slow statement.
+    installBusyCursor();
     if (!frmDataModule)
         frmDataModule = new TfrmDataModule(QCoreApplication::instance());
     TestDb::configure(*frmDataModule->TavrikConnect);
