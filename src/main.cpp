@@ -6,7 +6,6 @@
 #include "widgets/Handlers.h"
 
 #include <QApplication>
-#include <QPointer>
 
 int main(int argc, char* argv[])
 {
@@ -21,12 +20,6 @@ int main(int argc, char* argv[])
 
     const int status = app.exec();
 
-    // Windows still open (administration, login) go before the connection they use.
-    QList<QPointer<QWidget>> left;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget())
-            left.append(w);
-    for (const QPointer<QWidget>& w : left)
-        delete w.data();
+    finishProgram();
     return status;
 }

@@ -423,8 +423,12 @@ int main(int argc, char* argv[])
     Dialogs::install(std::make_unique<FailingDialogs>());
     if (!startProgram(app))
         return 1;
-    QObject::connect(frmMainfrom, &QObject::destroyed, [] { fail("the main window closed"); });
+    const QMetaObject::Connection closed = QObject::connect(
+        frmMainfrom, &QObject::destroyed, [] { fail("the main window closed"); });
 
     Director director(*scene, file);
-    return app.exec();
+    const int status = app.exec();
+    QObject::disconnect(closed);
+    finishProgram();
+    return status;
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -62,4 +63,14 @@ bool startProgram(QApplication& app, std::function<void(Connection&)> beforeConn
         });
         frmMainfrom->show();
     });
+}
+
+void finishProgram()
+{
+    QList<QPointer<QWidget>> left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget())
+            left.append(w);
+    for (const QPointer<QWidget>& w : left)
+        delete w.data();
 }

@@ -11,3 +11,7 @@ class QApplication;
 // loop with status 1. beforeConnect lets a probe point the connection elsewhere first.
 // Returns false when the program could not start at all.
 bool startProgram(QApplication& app, std::function<void(Connection&)> beforeConnect = {});
+
+// Ends the program after its event loop: the windows still open (administration, login) go
+// before the data module whose statements they show, while the application object still lives.
+void finishProgram();
