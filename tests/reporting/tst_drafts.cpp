@@ -19,6 +19,7 @@
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
+#include "ui/TestTopics.h"
 #include "ui/ScratchConfig.h"
 #include "ui/Typing.h"
 #include "widgets/LookupComboBox.h"
@@ -61,15 +62,7 @@ const QString storedMessage = QStringLiteral("บันทึกข้อมู�
 // The topic as the search carries it in: its disease-specific text with a no-break space.
 TopicChoice medicationTopic()
 {
-    TopicChoice topic;
-    topic.clinic = QStringLiteral("CLINIC");
-    topic.mainChoice = 1;
-    topic.secondChoiceId = 2;
-    topic.effectId = 1;
-    topic.needHn = true;
-    topic.needDes = true;
-    topic.publicTopic = true;
-    topic.publicDep = QStringLiteral("ER");
+    TopicChoice topic = clinicalTopicNeedingHn();
     topic.riskClinic = QStringLiteral("แพ้ยา\u00A0(Penicillin)");
     return topic;
 }

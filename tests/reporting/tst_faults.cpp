@@ -16,6 +16,7 @@
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
+#include "ui/TestTopics.h"
 #include "widgets/DataGrid.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
@@ -89,16 +90,7 @@ class TestFaults : public QObject {
     // Topic 2 (clinical, needs an HN and a related department), chosen as the search would.
     void fillEntry()
     {
-        TopicChoice topic;
-        topic.clinic = QStringLiteral("CLINIC");
-        topic.mainChoice = 1;
-        topic.secondChoiceId = 2;
-        topic.effectId = 1;
-        topic.needHn = true;
-        topic.needDes = true;
-        topic.publicTopic = true;
-        topic.publicDep = QStringLiteral("ER");
-        window->entryPage()->applyTopic(topic);
+        window->entryPage()->applyTopic(clinicalTopicNeedingHn());
         edtHN()->setText(QStringLiteral("650001234"));
         child<MaskedEdit>(window, "scDateEdit1")->setMaskedText(QStringLiteral("28/02/2026"));
         child<MaskedEdit>(window, "scTimeEdit1")->setMaskedText(QStringLiteral("13:45:30"));
