@@ -925,7 +925,8 @@ private slots:
         };
         // The matrix under what it was computed for; its numbers are numbers.
         const QJsonObject matrix = sheets.at(0).toObject();
-        QCOMPARE(cells(matrix, 0).mid(0, 3), (QStringList { "str:Matrix", "str:1", "str:" + fallTopic }));
+        QCOMPARE(cells(matrix, 0).mid(0, 3),
+            (QStringList { "str:Matrix", "str:1", "str:" + fallTopic }));
         QCOMPARE(cells(matrix, 1).mid(0, 2), (QStringList { "str:หน่วยงาน", "str:ER" }));
         QCOMPARE(cells(matrix, 4).join(u','),
             QStringLiteral("str:RSC,str:detail,str:risk_level,str:Severity,str:freq,"
