@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <numeric>
@@ -162,48 +163,73 @@ public:
         const double pad = cellPadding();
         const QList<double> widths = columnWidths(t, columns, cellFont, headerFont);
 
-        auto rowHeight = [&](const QStringList& cells, const QFont& f) {
-            const QFontMetricsF metrics(f, m_device);
-            double height = metrics.lineSpacing();
-            for (int c = 0; c < columns; ++c) {
-                const QRectF r = metrics.boundingRect(QRectF(0, 0, widths.at(c) - 2 * pad, 1e6),
-                    Qt::AlignLeft | Qt::TextWordWrap, cells.value(c));
-                height = qMax(height, r.height());
-            }
-            // A row taller than a page is cut at the page.
-            return qMin(height + 2 * pad, m_body.height() / 2);
+        // Each cell as the lines it wraps into.
+        using Lines = QList<QStringList>;
+        auto wrap = [&](const QStringList& cells, const QFont& f) {
+            Lines lines;
+            for (int c = 0; c < columns; ++c)
+                lines << wrapLines(cells.value(c), f, widths.at(c) - 2 * pad);
+            return lines;
         };
-        auto drawRow = [&](const QStringList& cells, const QFont& f, double height, QColor fill) {
-            double x = m_body.left();
-            for (int c = 0; c < columns; ++c) {
-                const QRectF cell(x, m_y, widths.at(c), height);
-                add(boxItem(cell, fill));
-                add(textItem(cell.adjusted(pad, pad, -pad, -pad), cells.value(c), f,
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap));
-                x += widths.at(c);
-            }
-            m_y += height;
+        auto lineCount = [](const Lines& lines) {
+            qsizetype n = 1;
+            for (const QStringList& cell : lines)
+                n = qMax(n, cell.size());
+            return int(n);
         };
+        // Lines [first, first + count) of every cell, boxed.
+        auto drawLines
+            = [&](const Lines& lines, const QFont& f, int first, int count, QColor fill) {
+                  const double spacing = lineHeight(f);
+                  const double height = count * spacing + 2 * pad;
+                  double x = m_body.left();
+                  for (int c = 0; c < columns; ++c) {
+                      add(boxItem(QRectF(x, m_y, widths.at(c), height), fill));
+                      const QStringList& cell = lines.at(c);
+                      for (int i = first; i < first + count && i < cell.size(); ++i)
+                          add(textItem(QRectF(x + pad, m_y + pad + (i - first) * spacing,
+                                           widths.at(c) - 2 * pad, spacing),
+                              cell.at(i), f, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip));
+                      x += widths.at(c);
+                  }
+                  m_y += height;
+              };
 
-        const double headerHeight = rowHeight(t.header, headerFont);
+        const Lines headerLines = wrap(t.header, headerFont);
+        const double headerHeight
+            = t.header.isEmpty() ? 0 : lineCount(headerLines) * lineHeight(headerFont) + 2 * pad;
         const QColor headerFill(0xDD, 0xEB, 0xF7);
         auto header = [&] {
             if (!t.header.isEmpty())
-                drawRow(t.header, headerFont, headerHeight, headerFill);
+                drawLines(headerLines, headerFont, 0, lineCount(headerLines), headerFill);
         };
+        const double spacing = lineHeight(cellFont);
+        auto linesLeft = [&] { return int((left() - 2 * pad) / spacing); };
+        // What a page holds under its header.
+        const int pageLines = qMax(1, int((m_body.height() - headerHeight - 2 * pad) / spacing));
+
         // The header never stands alone at the foot of a page.
-        const double firstRow = t.rows.isEmpty() ? 0 : rowHeight(t.rows.first(), cellFont);
-        if (headerHeight + firstRow > left())
+        if (headerHeight + (t.rows.isEmpty() ? 0 : spacing + 2 * pad) > left())
             newPage();
         header();
         for (const QStringList& row : t.rows) {
-            const double height = rowHeight(row, cellFont);
-            if (height > left()) {
-                newPage();
-                // Carried on: the columns are named again on every page.
-                header();
+            const Lines lines = wrap(row, cellFont);
+            const int total = lineCount(lines);
+            for (int done = 0; done < total;) {
+                const int remaining = total - done;
+                const int room = linesLeft();
+                // A row that a page holds goes over whole; a longer one is carried on line by
+                // line, so that no text is cut off.
+                if (room < remaining && (remaining <= pageLines || room < 1)) {
+                    newPage();
+                    // Carried on: the columns are named again on every page.
+                    header();
+                    continue;
+                }
+                const int count = qMin(room, remaining);
+                drawLines(lines, cellFont, done, count, QColor());
+                done += count;
             }
-            drawRow(row, cellFont, height, QColor());
         }
     }
 
@@ -213,6 +239,29 @@ private:
     void add(const Item& item) { m_pages.last().append(item); }
 
     double cellPadding() const { return resolution / pointsPerInch * 2.5; }
+
+    // The lines a text breaks into within a width (Thai between its words too).
+    QStringList wrapLines(const QString& text, const QFont& f, double width) const
+    {
+        QStringList out;
+        for (const QString& paragraph : text.split(u'\n')) {
+            QTextLayout layout(paragraph, f, m_device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+                ++lines;
+            }
+            layout.endLayout();
+            if (lines == 0)
+                out << QString();
+        }
+        return out;
+    }
 
     // Each column as wide as its longest line wants, shrunk in proportion (the text wraps) when
     // together they are wider than the page; a narrow column keeps its room.
