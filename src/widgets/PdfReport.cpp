@@ -130,7 +130,9 @@ public:
 
     // Scaled to the body's width and the room below, never above its own size or stretched;
     // on a new page when less than half of the size it would have there is left.
-    void picture(const QImage& image)
+    // reserve: the height of what should follow on the same page (the section's table), kept
+    // free while the picture still gets half the size it would have on a page of its own.
+    void picture(const QImage& image, double reserve)
     {
         if (image.isNull())
             return;
@@ -141,42 +143,81 @@ public:
             size.scale(QSizeF(m_body.width(), room).boundedTo(size), Qt::KeepAspectRatio);
             return size;
         };
-        QSizeF size = fit(left());
-        if (size.height() < fit(m_body.height()).height() / 2) {
+        const double half = fit(m_body.height()).height() / 2;
+        auto choose = [&] {
+            const QSizeF kept = fit(left() - reserve);
+            return kept.height() >= half ? kept : fit(left());
+        };
+        QSizeF size = choose();
+        if (size.height() < half) {
             newPage();
-            size = fit(left());
+            size = choose();
         }
         const double x = m_body.left() + (m_body.width() - size.width()) / 2;
         add(pictureItem(QRectF(QPointF(x, m_y), size), image));
         m_y += size.height();
     }
 
-    void table(const PdfReport::Table& t)
+    // Each cell as the lines it wraps into.
+    using Lines = QList<QStringList>;
+
+    // A table measured for the page: its columns' widths and every cell's lines.
+    struct TableShape {
+        int columns = 0;
+        QList<double> widths;
+        bool hasHeader = false;
+        Lines header;
+        QList<Lines> rows;
+        double headerHeight = 0;
+        double height = 0; // all of it on one page
+    };
+
+    static int lineCount(const Lines& lines)
     {
-        const int columns = int(qMax<qsizetype>(t.header.size(),
+        qsizetype n = 1;
+        for (const QStringList& cell : lines)
+            n = qMax(n, cell.size());
+        return int(n);
+    }
+
+    TableShape shape(const PdfReport::Table& t) const
+    {
+        TableShape shape;
+        shape.columns = int(qMax<qsizetype>(t.header.size(),
             std::accumulate(t.rows.cbegin(), t.rows.cend(), qsizetype(0),
                 [](qsizetype n, const QStringList& r) { return qMax(n, r.size()); })));
-        if (columns == 0)
-            return;
-        const QFont cellFont = font(9);
-        const QFont headerFont = font(9, true);
+        if (shape.columns == 0)
+            return shape;
         const double pad = cellPadding();
-        const QList<double> widths = columnWidths(t, columns, cellFont, headerFont);
-
-        // Each cell as the lines it wraps into.
-        using Lines = QList<QStringList>;
+        shape.widths = columnWidths(t, shape.columns, cellFont(), headerFont());
         auto wrap = [&](const QStringList& cells, const QFont& f) {
             Lines lines;
-            for (int c = 0; c < columns; ++c)
-                lines << wrapLines(cells.value(c), f, widths.at(c) - 2 * pad);
+            for (int c = 0; c < shape.columns; ++c)
+                lines << wrapLines(cells.value(c), f, shape.widths.at(c) - 2 * pad);
             return lines;
         };
-        auto lineCount = [](const Lines& lines) {
-            qsizetype n = 1;
-            for (const QStringList& cell : lines)
-                n = qMax(n, cell.size());
-            return int(n);
-        };
+        shape.hasHeader = !t.header.isEmpty();
+        shape.header = wrap(t.header, headerFont());
+        if (shape.hasHeader)
+            shape.headerHeight = lineCount(shape.header) * lineHeight(headerFont()) + 2 * pad;
+        shape.height = shape.headerHeight;
+        for (const QStringList& row : t.rows) {
+            shape.rows << wrap(row, cellFont());
+            shape.height += lineCount(shape.rows.last()) * lineHeight(cellFont()) + 2 * pad;
+        }
+        return shape;
+    }
+
+    void table(const TableShape& shape)
+    {
+        if (shape.columns == 0)
+            return;
+        const int columns = shape.columns;
+        const QList<double>& widths = shape.widths;
+        const QFont cellFont = this->cellFont();
+        const QFont headerFont = this->headerFont();
+        const double pad = cellPadding();
+
         // Lines [first, first + count) of every cell, boxed.
         auto drawLines
             = [&](const Lines& lines, const QFont& f, int first, int count, QColor fill) {
@@ -195,12 +236,11 @@ public:
                   m_y += height;
               };
 
-        const Lines headerLines = wrap(t.header, headerFont);
-        const double headerHeight
-            = t.header.isEmpty() ? 0 : lineCount(headerLines) * lineHeight(headerFont) + 2 * pad;
+        const Lines& headerLines = shape.header;
+        const double headerHeight = shape.headerHeight;
         const QColor headerFill(0xDD, 0xEB, 0xF7);
         auto header = [&] {
-            if (!t.header.isEmpty())
+            if (shape.hasHeader)
                 drawLines(headerLines, headerFont, 0, lineCount(headerLines), headerFill);
         };
         const double spacing = lineHeight(cellFont);
@@ -209,24 +249,27 @@ public:
         const int pageLines = qMax(1, int((m_body.height() - headerHeight - 2 * pad) / spacing));
 
         // The header never stands alone at the foot of a page.
-        if (headerHeight + (t.rows.isEmpty() ? 0 : spacing + 2 * pad) > left())
+        if (headerHeight + (shape.rows.isEmpty() ? 0 : spacing + 2 * pad) > left())
             newPage();
         header();
-        for (const QStringList& row : t.rows) {
-            const Lines lines = wrap(row, cellFont);
+        for (const Lines& lines : shape.rows) {
             const int total = lineCount(lines);
+            bool turned = false;
             for (int done = 0; done < total;) {
                 const int remaining = total - done;
                 const int room = linesLeft();
                 // A row that a page holds goes over whole; a longer one is carried on line by
                 // line, so that no text is cut off.
-                if (room < remaining && (remaining <= pageLines || room < 1)) {
+                if (!turned && room < remaining && (remaining <= pageLines || room < 1)) {
                     newPage();
                     // Carried on: the columns are named again on every page.
                     header();
+                    turned = true;
                     continue;
                 }
-                const int count = qMin(room, remaining);
+                // At least a line on a fresh page, whatever the header took.
+                const int count = qMax(1, qMin(room, remaining));
+                turned = false;
                 drawLines(lines, cellFont, done, count, QColor());
                 done += count;
             }
@@ -239,6 +282,8 @@ private:
     void add(const Item& item) { m_pages.last().append(item); }
 
     double cellPadding() const { return resolution / pointsPerInch * 2.5; }
+    QFont cellFont() const { return font(9); }
+    QFont headerFont() const { return font(9, true); }
 
     // The lines a text breaks into within a width (Thai between its words too).
     QStringList wrapLines(const QString& text, const QFont& f, double width) const
@@ -380,10 +425,12 @@ bool PdfReport::write(const QString& path, QString* error)
         if (!s.heading.isEmpty())
             layout.paragraph(s.heading, headingFont);
         layout.space(layout.lineHeight(headingFont) * 0.3);
-        layout.picture(s.picture);
-        if (!s.picture.isNull() && !s.table.header.isEmpty())
-            layout.space(layout.lineHeight(headingFont) * 0.5);
-        layout.table(s.table);
+        const Layout::TableShape table = layout.shape(s.table);
+        const double gap = layout.lineHeight(headingFont) * 0.5;
+        layout.picture(s.picture, table.columns > 0 ? table.height + gap : 0);
+        if (!s.picture.isNull() && table.columns > 0)
+            layout.space(gap);
+        layout.table(table);
         layout.space(layout.lineHeight(headingFont));
     }
 

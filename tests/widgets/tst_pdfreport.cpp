@@ -190,6 +190,14 @@ private slots:
         QVERIFY2(
             red.width() > page.width() - 2 * margin - 4, qPrintable(QString::number(red.width())));
         QVERIFY(qAbs(double(red.width()) / red.height() - 4.0) < 0.3);
+
+        // A heat map and its short table stay together: the picture gives way.
+        PdfReport matrix(title, QString());
+        matrix.addSection(
+            { QStringLiteral("Matrix"), QImage(800, 560, QImage::Format_RGB32), longTable(6) });
+        QVERIFY2(matrix.write(path, &error), qPrintable(error));
+        QCOMPARE(matrix.pageCount(), 1);
+        QVERIFY(pdfText(path, 1).contains(QStringLiteral("R0006")));
     }
 
     void unwritablePathFails()
