@@ -99,16 +99,16 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${TAVRIK_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hospital incident and risk reporting client")
+# The synopsis, then the long description; CPack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "hospital incident and risk reporting client
- TavrikDesk is the desktop client of a hospital's incident and risk reporting:
- staff write risk reports, a department's risk person keeps the department's
- risk topics and likelihood bands and looks at its risk matrix, and risk
- managers assign the risk persons. Every record lives in one MySQL or MariaDB
- database; the user interface is Thai.
- .
- The package also holds tavrikdesk-config, which writes the connection
- settings for a roll-out, and the database scripts for a new site.")
+TavrikDesk is the desktop client of a hospital's incident and risk reporting:
+staff write risk reports, a department's risk person keeps the department's
+risk topics and likelihood bands and looks at its risk matrix, and risk
+managers assign the risk persons. Every record lives in one MySQL or MariaDB
+database; the user interface is Thai.
+
+The package also holds tavrikdesk-config, which writes the connection
+settings for a roll-out, and the database scripts for a new site.")
 # The libraries the program links come from dpkg-shlibdeps; what it loads at run time without
 # linking is named here: the window system's platform plugin, and Thai glyphs for the texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
