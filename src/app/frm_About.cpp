@@ -46,7 +46,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     lblConnector = line("lblConnector",
         QStringLiteral("MariaDB Connector/C %1").arg(ProgramInfo::clientLibraryVersion()));
     lblLicence = line("lblLicence",
-        QStringLiteral("© %1\nสัญญาอนุญาต: %2").arg(ProgramInfo::copyright(), ProgramInfo::licence()));
+        QStringLiteral("© %1\nสัญญาอนุญาต: %2")
+            .arg(ProgramInfo::copyright(), ProgramInfo::licence()));
     const QString path = ProgramInfo::settingsPath();
     const QString target = ProgramInfo::settingsTarget();
     lblSettings = line("lblSettings",

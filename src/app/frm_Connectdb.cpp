@@ -57,7 +57,8 @@ QString saveFailure(const QString& path, const ConfigError& error)
     QString reason;
     if (file.exists() && !file.isWritable())
         reason = QStringLiteral("ไม่มีสิทธิ์เขียนไฟล์นี้ (เจ้าของ: %1)").arg(file.owner());
-    else if (QFileInfo(file.absolutePath()).exists() && !QFileInfo(file.absolutePath()).isWritable())
+    else if (QFileInfo(file.absolutePath()).exists()
+        && !QFileInfo(file.absolutePath()).isWritable())
         reason = QStringLiteral("ไม่มีสิทธิ์เขียนในโฟลเดอร์ %1")
                      .arg(QDir::toNativeSeparators(file.absolutePath()));
     text += QStringLiteral("\nสาเหตุ: ") + (reason.isEmpty() ? error.message() : reason);

@@ -61,8 +61,9 @@ TfrmMainfrom::TfrmMainfrom(QWidget* parent)
             QStringLiteral("จัดการ ความเสี่ยง"), Look::icon(QStringLiteral("ribbon-manage-risk")));
     dxBarManager1Bar4
         = dxRibbon1->addGroup(tab3, QStringLiteral("dxBarManager1Bar4"), QStringLiteral("SYSTEM"));
-    dxBarLargeButton5 = dxRibbon1->addLargeButton(dxBarManager1Bar4,
-        QStringLiteral("dxBarLargeButton5"), QStringLiteral("เกี่ยวกับ"), Look::icon(QStringLiteral("app")));
+    dxBarLargeButton5
+        = dxRibbon1->addLargeButton(dxBarManager1Bar4, QStringLiteral("dxBarLargeButton5"),
+            QStringLiteral("เกี่ยวกับ"), Look::icon(QStringLiteral("app")));
 
     // Training records are not part of this program: the button only marks the place.
     dxBarLargeButton2->setEnabled(false);

@@ -501,7 +501,8 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, QString("error"));
         const QString text = shown[0].text;
-        QVERIFY2(text.contains("ไฟล์: " + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+        QVERIFY2(
+            text.contains("ไฟล์: " + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
             qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(link)), qPrintable(text));
         QVERIFY2(text.contains("สาเหตุ: ไม่มีสิทธิ์เขียนไฟล์นี้"), qPrintable(text));

@@ -385,7 +385,8 @@ private slots:
                 && about->lblLicence->text().size() > QStringLiteral("© \nสัญญาอนุญาต: ").size() + 4,
             qPrintable(about->lblLicence->text()));
         const QString settings = about->lblSettings->text();
-        QVERIFY2(settings.startsWith("ไฟล์ตั้งค่า: " + QDir::toNativeSeparators(link)), qPrintable(settings));
+        QVERIFY2(settings.startsWith("ไฟล์ตั้งค่า: " + QDir::toNativeSeparators(link)),
+            qPrintable(settings));
         QVERIFY2(settings.endsWith(QFileInfo(target).canonicalFilePath()), qPrintable(settings));
 
         about->btnOK->click();
