@@ -15,8 +15,10 @@ file(MAKE_DIRECTORY ${_out})
 set(TAVRIK_PACKAGE_MAINTAINER "TavrikDesk developers <tavrikdesk@hospital.example>"
     CACHE STRING "Maintainer named in the package and its changelog")
 set(TAVRIK_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the package (the -N after the version)")
+# The release's date, set with the version: the changelog wants it one way, AppStream another.
 set(TAVRIK_PACKAGE_DATE "Sun, 13 Dec 2026 12:00:00 +0000"
     CACHE STRING "Date of the package's changelog entry (RFC 5322)")
+set(TAVRIK_RELEASE_DATE "2026-12-13" CACHE STRING "Date of the release (ISO 8601), for AppStream")
 
 # Builds the bitmap icons from the SVG; only the package needs it.
 add_executable(tavrikdesk-icon EXCLUDE_FROM_ALL tools/tavrikdesk-icon.cpp)
