@@ -9,6 +9,8 @@
 #include "widgets/Placement.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +42,32 @@ QFrame* stripPanel(const char* name, const QColor& colour, QWidget* parent)
     pal.setColor(QPalette::Window, colour);
     frame->setPalette(pal);
     return frame;
+}
+
+// Why the settings could not be saved, said so that the user knows what to ask for: the file
+// (and, where it is a link, the file it leads to), what stands in the way, the system's words.
+QString saveFailure(const QString& path, const ConfigError& error)
+{
+    const QFileInfo link(path);
+    const QFileInfo file(link.isSymLink() ? link.symLinkTarget() : path);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    QString text = QStringLiteral("บันทึกการตั้งค่าไม่ได้ จึงยังไม่ได้เชื่อมต่อ\n\nไฟล์: %1").arg(shown);
+    if (link.isSymLink())
+        text += QStringLiteral("\n(โปรแกรมอ่านผ่านลิงก์ %1)").arg(QDir::toNativeSeparators(path));
+    QString reason;
+    if (file.exists() && !file.isWritable())
+        reason = QStringLiteral("ไม่มีสิทธิ์เขียนไฟล์นี้ (เจ้าของ: %1)").arg(file.owner());
+    else if (QFileInfo(file.absolutePath()).exists()
+        && !QFileInfo(file.absolutePath()).isWritable())
+        reason = QStringLiteral("ไม่มีสิทธิ์เขียนในโฟลเดอร์ %1")
+                     .arg(QDir::toNativeSeparators(file.absolutePath()));
+    text += QStringLiteral("\nสาเหตุ: ") + (reason.isEmpty() ? error.message() : reason);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n(%1)").arg(error.message());
+    text += QStringLiteral("\n\nไฟล์นี้แก้ได้เฉพาะผู้ที่มีสิทธิ์เขียน (ผู้ดูแลระบบ): แจ้งฝ่าย IT "
+                           "หรือใช้ tavrikdesk-config --file %1 set ...")
+                .arg(shown);
+    return text;
 }
 
 } // namespace
@@ -232,9 +260,15 @@ void TfrmConnect::cxButton1Click()
     tls.key = txt_ssl_key->text();
     connection.setTls(resolveTlsPaths(tls, configFilePath()));
 
-    // Saved before the connect is tried, so the values survive a failed attempt.
-    saveConnectionSettings(
-        configFilePath(), txt_ip->text(), txt_user->text(), txt_password->text(), portText, tls);
+    // Saved before the connect is tried, so the values survive a failed attempt. A file that
+    // cannot be written (installed for all users, only root writes it) stops here, said plainly.
+    try {
+        saveConnectionSettings(configFilePath(), txt_ip->text(), txt_user->text(),
+            txt_password->text(), portText, tls);
+    } catch (const ConfigError& e) {
+        Dialogs::error(saveFailure(configFilePath(), e));
+        return;
+    }
 
     try {
         connection.setConnected(true);

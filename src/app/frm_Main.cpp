@@ -1,6 +1,7 @@
 #include "frm_Main.h"
 
 #include "admin/frm_RiskMange.h"
+#include "app/frm_About.h"
 #include "app/frm_Login.h"
 #include "core/Globals.h"
 #include "data/Session.h"
@@ -58,6 +59,11 @@ TfrmMainfrom::TfrmMainfrom(QWidget* parent)
     dxBarLargeButton4
         = dxRibbon1->addLargeButton(dxBarManager1Bar3, QStringLiteral("dxBarLargeButton4"),
             QStringLiteral("จัดการ ความเสี่ยง"), Look::icon(QStringLiteral("ribbon-manage-risk")));
+    dxBarManager1Bar4
+        = dxRibbon1->addGroup(tab3, QStringLiteral("dxBarManager1Bar4"), QStringLiteral("SYSTEM"));
+    dxBarLargeButton5
+        = dxRibbon1->addLargeButton(dxBarManager1Bar4, QStringLiteral("dxBarLargeButton5"),
+            QStringLiteral("เกี่ยวกับ"), Look::icon(QStringLiteral("app")));
 
     // Training records are not part of this program: the button only marks the place.
     dxBarLargeButton2->setEnabled(false);
@@ -97,6 +103,7 @@ TfrmMainfrom::TfrmMainfrom(QWidget* parent)
     handle(Timer1, &QTimer::timeout, this, &TfrmMainfrom::Timer1Timer);
     handle(dxBarLargeButton3, &QToolButton::clicked, this, &TfrmMainfrom::dxBarLargeButton3Click);
     handle(dxBarLargeButton4, &QToolButton::clicked, this, &TfrmMainfrom::dxBarLargeButton4Click);
+    handle(dxBarLargeButton5, &QToolButton::clicked, this, &TfrmMainfrom::dxBarLargeButton5Click);
 
     resize(1053, 681);
 }
@@ -177,4 +184,10 @@ void TfrmMainfrom::dxBarLargeButton4Click()
     frmRiskMange = window;
     window->showMaximized();
     dxRibbon1->setMinimized(true);
+}
+
+void TfrmMainfrom::dxBarLargeButton5Click()
+{
+    // Window-modal, so the handler returns at once; the box frees itself.
+    (new TfrmAbout(this))->open();
 }

@@ -24,9 +24,11 @@ public:
     QWidget* dxBarManager1Bar1;
     QWidget* dxBarManager1Bar2;
     QWidget* dxBarManager1Bar3;
+    QWidget* dxBarManager1Bar4;
     QToolButton* dxBarLargeButton2;
     QToolButton* dxBarLargeButton3;
     QToolButton* dxBarLargeButton4;
+    QToolButton* dxBarLargeButton5;
     RibbonStatusBar* dxRibbonStatusBar1;
     QTimer* Timer1;
     QMdiArea* mdiArea;
@@ -41,6 +43,8 @@ public:
     void Timer1Timer();
     void dxBarLargeButton3Click();
     void dxBarLargeButton4Click();
+    // The About box: version, libraries, licence, settings file. Needs no login.
+    void dxBarLargeButton5Click();
 
     // Shows the login window modally and returns its result (QDialog::Accepted after a login).
     // Tests put a stand-in here so the gate runs without a modal loop.

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestConnectDb : public QObject {
     Q_OBJECT
 
@@ -452,6 +454,63 @@ private slots:
         QVERIFY(!frmDataModule->TavrikConnect->isConnected());
         deferredDeletes();
         QVERIFY(window && window->isVisible());
+    }
+
+    // As the package installs it: a link beside the program to a file only root may write.
+    // Run by an ordinary user (a root run takes the rights of "nobody" for the press), Connect
+    // names the file and the reason, connects nothing and leaves the file as it was.
+    void readOnlySettingsFileIsToldWithPathAndReason()
+    {
+        QVERIFY(QDir().mkpath(config.filePath("etc")) && QDir().mkpath(config.filePath("lib")));
+        const QString target = config.filePath("etc/DBConfig.ini");
+        const QString link = config.filePath("lib/DBConfig.ini");
+        createDefaultConfigFile(target);
+        QVERIFY(QFile::link(target, link));
+        setConfigFilePathOverride(link);
+        QFile original(target);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto listable = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(target, readOnly));
+        QVERIFY(QFile::setPermissions(config.filePath("etc"), listable));
+        QVERIFY(QFile::setPermissions(QFileInfo(config.path()).absolutePath(), listable));
+        struct Restore {
+            ScratchConfig& config;
+            bool wasRoot = ::geteuid() == 0;
+            ~Restore()
+            {
+                if (wasRoot)
+                    QVERIFY(::setresuid(0, 0, 0) == 0);
+                const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+                QFile::setPermissions(QFileInfo(config.path()).absolutePath(), all);
+                QFile::setPermissions(config.filePath("etc"), all);
+            }
+        } restore { config };
+        // Real and effective ids both, as a user's session has them; the saved id gets root back.
+        if (restore.wasRoot)
+            QVERIFY(::setresuid(65534, 65534, 0) == 0);
+
+        TfrmConnect* w = openWindow();
+        typeTestServer(w, TestDb::info().password);
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+
+        const auto shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, QString("error"));
+        const QString text = shown[0].text;
+        QVERIFY2(
+            text.contains("ไฟล์: " + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+            qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(link)), qPrintable(text));
+        QVERIFY2(text.contains("สาเหตุ: ไม่มีสิทธิ์เขียนไฟล์นี้"), qPrintable(text));
+        QVERIFY(!frmDataModule->TavrikConnect->isConnected());
+        QVERIFY(window && window->isVisible());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "admin/frm_RiskMange.h"
 #include "core/Globals.h"
+#include "app/frm_About.h"
 #include "app/frm_Main.h"
+#include "data/ConfigFile.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
@@ -21,8 +23,11 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <mysql.h>
 
 #include <stdexcept>
 
@@ -115,6 +120,8 @@ private slots:
                 main->dxBarLargeButton3, "dxBarLargeButton3", "เขียน ความเสี่ยง", true },
             { main->dxRibbon1Tab3, main->dxBarManager1Bar3, "dxBarManager1Bar3", "RISK MANGE",
                 main->dxBarLargeButton4, "dxBarLargeButton4", "จัดการ ความเสี่ยง", false },
+            { main->dxRibbon1Tab3, main->dxBarManager1Bar4, "dxBarManager1Bar4", "SYSTEM",
+                main->dxBarLargeButton5, "dxBarLargeButton5", "เกี่ยวกับ", true },
         };
         for (const Expected& e : expected) {
             QCOMPARE(e.group->objectName(), QString::fromLatin1(e.groupName));
@@ -339,6 +346,53 @@ private slots:
     }
 
     // Minimized, the ribbon still reaches every button: a tab click drops its groups down.
+    // Before any login: the version is the one the build sets, the libraries those loaded, and
+    // the settings file both as the program names it and where its link leads (the package
+    // keeps it under /etc).
+    void aboutBoxTellsVersionLibrariesLicenceAndSettingsFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("etc/DBConfig.ini");
+        const QString link = dir.filePath("lib/DBConfig.ini");
+        QVERIFY(QDir(dir.path()).mkpath("etc") && QDir(dir.path()).mkpath("lib"));
+        createDefaultConfigFile(target);
+        QVERIFY(QFile::link(target, link));
+        setConfigFilePathOverride(link);
+        struct Restore {
+            ~Restore() { setConfigFilePathOverride(QString()); }
+        } restore;
+
+        QFile cmake(QStringLiteral(TAVRIK_SOURCE_DIR "/CMakeLists.txt"));
+        QVERIFY(cmake.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch project
+            = QRegularExpression(R"(project\(TavrikDesk VERSION ([0-9.]+))")
+                  .match(QString::fromUtf8(cmake.readAll()));
+        QVERIFY(project.hasMatch());
+
+        makeMain();
+        main->show();
+        main->dxBarLargeButton5->click();
+        auto* about = main->findChild<TfrmAbout*>("frmAbout");
+        QVERIFY(about);
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->lblProgram->text(), QStringLiteral("TavrikDesk"));
+        QCOMPARE(about->lblVersion->text(), "เวอร์ชัน " + project.captured(1));
+        QCOMPARE(about->lblQt->text(), "Qt " + QString::fromLatin1(qVersion()));
+        QCOMPARE(about->lblConnector->text(),
+            "MariaDB Connector/C " + QString::fromLatin1(mysql_get_client_info()));
+        QVERIFY2(about->lblLicence->text().contains("สัญญาอนุญาต: ")
+                && about->lblLicence->text().size() > QStringLiteral("© \nสัญญาอนุญาต: ").size() + 4,
+            qPrintable(about->lblLicence->text()));
+        const QString settings = about->lblSettings->text();
+        QVERIFY2(settings.startsWith("ไฟล์ตั้งค่า: " + QDir::toNativeSeparators(link)),
+            qPrintable(settings));
+        QVERIFY2(settings.endsWith(QFileInfo(target).canonicalFilePath()), qPrintable(settings));
+
+        about->btnOK->click();
+        QTRY_VERIFY(!main->findChild<TfrmAbout*>("frmAbout"));
+    }
+
     void minimizedRibbonDropsGroupsDown()
     {
         makeMain();
