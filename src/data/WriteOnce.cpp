@@ -29,10 +29,8 @@ WriteOnce::Outcome WriteOnce::run(Connection& connection, const std::function<vo
             write();
         } catch (const DbError& e) {
             // Rolled back whole, so sending it again cannot do it twice.
-            if (e.isConflict() && onConflict == OnConflict::RetryOnce && attempt == 0) {
-                m_unknown = false;
+            if (e.isConflict() && onConflict == OnConflict::RetryOnce && attempt == 0)
                 continue;
-            }
             if (!e.isConnectionLost())
                 throw;
             if (settleLost(connection, session, server, isDone))
