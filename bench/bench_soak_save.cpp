@@ -1,7 +1,9 @@
 // Saves N reports the way the entry page does (serial from the server's clock, insert, read the
 // row back by its serial and pick this attempt's own row), to run in several processes at once:
 //   bench/soak-save 2 500
-// Every process must find each of its rows exactly once, although many share a serial.
+// Every process must find each of its rows exactly once, although many share a serial. With
+// TAVRIK_SOAK_TIMES set, each save's time (ms, from taking the serial to the row read back) is
+// appended to that file, one per line, for the script's percentiles.
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/frm_DataModule.h"
@@ -9,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTime>
 
 #include <cstdio>
@@ -29,7 +33,11 @@ int main(int argc, char* argv[])
 
     const QString cid = QStringLiteral("9%1").arg(writer, 12, 10, QLatin1Char('0'));
     int verified = 0;
+    QList<double> times;
+    times.reserve(count);
     for (int i = 0; i < count; ++i) {
+        QElapsedTimer clock;
+        clock.start();
         dm.GetSerial->close();
         dm.GetSerial->execute();
         const QString serial
@@ -63,6 +71,18 @@ int main(int argc, char* argv[])
         }
         if (mine == 1)
             ++verified;
+        times << double(clock.nsecsElapsed()) / 1e6;
+    }
+    const QString timesFile = qEnvironmentVariable("TAVRIK_SOAK_TIMES");
+    if (!timesFile.isEmpty()) {
+        QFile f(timesFile);
+        if (!f.open(QIODevice::Append | QIODevice::Text))
+            BenchKit::fail(QStringLiteral("cannot write %1").arg(timesFile));
+        QByteArray lines;
+        for (double t : std::as_const(times))
+            lines += QByteArray::number(t, 'f', 3) + '\n';
+        // One write per process: lines of several processes never interleave.
+        f.write(lines);
     }
     std::printf("writer %d: %d of %d saves verified by their own row\n", writer, verified, count);
     return verified == count ? 0 : 1;

@@ -330,7 +330,8 @@ void AccessPage::btnAddTopicClick()
                 assign->setParam(QStringLiteral("xu_linenotify"), token);
                 assign->execute();
             },
-            assigned);
+            // Guarded: run again after a conflict, it gives the department or finds it taken.
+            assigned, WriteOnce::OnConflict::RetryOnce);
         // No row changed: refused by the guard, unless the rights were there already.
         done = outcome == WriteOnce::Outcome::FoundDone || assign->rowsAffected() > 0 || assigned();
     } catch (const DbError& e) {

@@ -38,6 +38,11 @@ DbError errorOf(MYSQL* mysql)
     const char* message = mysql_error(mysql);
     const int code = int(mysql_errno(mysql));
     const QString text = Values::fromUtf8(message, qstrlen(message));
+    if (DbError(QString(), code).isConflict())
+        return DbError(QStringLiteral("ข้อมูลนี้ถูกแก้ไขพร้อมกันจากที่อื่น จึงยังไม่ได้บันทึก "
+                                      "กรุณาลองใหม่อีกครั้ง\n(%1)")
+                           .arg(text),
+            code);
     if (DbError(QString(), code).isBusy())
         return DbError(QStringLiteral("ฐานข้อมูลกำลังถูกใช้งาน: ข้อมูลนี้ถูกผู้อื่นใช้อยู่ "
                                       "กรุณาลองใหม่อีกครั้งในอีกสักครู่\n(%1)")
@@ -494,6 +499,18 @@ void Connection::open()
         throw;
     }
     readServerIdentity();
+    if (m_clusterNode) {
+        // Reads, updates, deletes and inserts alike (1 + 2 + 4): a guarded update or a look-up
+        // after a lost reply must judge by the rows every node has confirmed.
+        try {
+            run(QStringLiteral("set session wsrep_sync_wait = 7"));
+        } catch (const DbError&) {
+            if (m_mysql)
+                mysql_close(m_mysql);
+            m_mysql = nullptr;
+            throw;
+        }
+    }
     m_sinceUse.start();
     emit opened();
 }
@@ -502,24 +519,34 @@ void Connection::readServerIdentity()
 {
     // In one statement, so that the server's clock and its uptime are read at the same instant:
     // the start time comes out exact. MariaDB has no server uuid; MySQL keeps its status in
-    // performance_schema.
+    // performance_schema. A Galera node (wsrep_on) adds its own id in the cluster.
     const bool mariaDb = QByteArray(mysql_get_server_info(m_mysql)).contains("MariaDB");
     const QString sql = mariaDb
         ? QStringLiteral("select '', @@hostname, @@port, unix_timestamp() - cast(variable_value "
-                         "as signed) from information_schema.global_status "
-                         "where variable_name = 'UPTIME'")
+                         "as signed), (select variable_value from "
+                         "information_schema.global_variables where variable_name = 'WSREP_ON'), "
+                         "(select variable_value from information_schema.global_status where "
+                         "variable_name = 'WSREP_GCOMM_UUID') "
+                         "from information_schema.global_status where variable_name = 'UPTIME'")
         : QStringLiteral("select @@server_uuid, @@hostname, @@port, unix_timestamp() - "
-                         "cast(variable_value as signed) from performance_schema.global_status "
-                         "where variable_name = 'Uptime'");
+                         "cast(variable_value as signed), 'OFF', '' from "
+                         "performance_schema.global_status where variable_name = 'Uptime'");
     m_serverIdentity = {};
+    m_clusterNode = false;
     try {
         const Outcome outcome = run(sql);
         if (outcome.result && outcome.result->rowCount() == 1) {
             const ResultSet& r = *outcome.result;
+            m_clusterNode = r.value(0, 4).toString().compare(u"ON", Qt::CaseInsensitive) == 0;
+            const QString node = r.value(0, 5).toString();
+            // A cluster node whose id cannot be read stays unknown: never told from the others.
+            if (m_clusterNode && node.isEmpty())
+                return;
             m_serverIdentity.uuid = r.value(0, 0).toString();
             m_serverIdentity.hostName = r.value(0, 1).toString();
             m_serverIdentity.port = r.value(0, 2).toInt();
             m_serverIdentity.startedAt = r.value(0, 3).toLongLong();
+            m_serverIdentity.node = m_clusterNode ? node : QString();
         }
     } catch (const DbError&) {
         // Unknown: no session is ever ended on this server, which is the safe side.

@@ -109,6 +109,11 @@ public:
     bool settleLostStatement(qulonglong threadId, const ServerIdentity& server);
     // The server this session runs on (read when the connection opens).
     ServerIdentity serverIdentity() const { return m_serverIdentity; }
+    // The server is a node of a Galera cluster. Its sessions wait, before each statement, until
+    // the node has applied every write committed anywhere in the cluster before the statement
+    // (wsrep_sync_wait): a read on a node reached after a reconnect sees what the last node
+    // confirmed, as on a single server.
+    bool isClusterNode() const { return m_clusterNode; }
 
     // Closes and opens again after a lost connection.
     void reconnect();
@@ -177,4 +182,5 @@ private:
     int m_writeTimeout = 30;
     QElapsedTimer m_sinceUse;
     ServerIdentity m_serverIdentity;
+    bool m_clusterNode = false;
 };

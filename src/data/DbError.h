@@ -16,6 +16,9 @@ public:
     // Another session holds what the statement needs (a row or table lock) for longer than the
     // statement may wait: nothing was done, the database is busy.
     bool isBusy() const;
+    // The statement met a concurrent change of the same rows and was rolled back whole: a
+    // deadlock, or on a Galera cluster a write of another node certified first. Not done.
+    bool isConflict() const { return m_nativeCode == 1213; }
     // The user action ran out of time (a statement cut short counts as a lost connection too).
     bool isTimedOut() const { return m_timedOut; }
 

@@ -23,13 +23,22 @@ public:
         FoundDone,
     };
 
+    // What a write rolled back by a concurrent change of its rows (DbError::isConflict) does.
+    enum class OnConflict {
+        // Thrown to the caller, who tells the user (the outcome is known: not done).
+        Throw,
+        // Sent once more, for a write that may safely be repeated (a guarded update that
+        // changes nothing the second time); a second conflict is thrown.
+        RetryOnce,
+    };
+
     // Runs `write` (one statement on `connection`) unless an earlier attempt whose outcome stayed
     // unknown is found done by `isDone`. After a lost reply: FoundDone when the look-up finds it
     // done; otherwise the error is thrown again, the outcome known ("not done") when nothing of
     // the old session is left running, unknown else. Any other error is thrown as it is (a
     // failing look-up's too, leaving the outcome unknown).
     Outcome run(Connection& connection, const std::function<void()>& write,
-        const std::function<bool()>& isDone);
+        const std::function<bool()>& isDone, OnConflict onConflict = OnConflict::Throw);
 
     // The look-up alone, for a write whose own checks would refuse a retry that has already
     // taken effect (a key that exists). True when an earlier attempt's outcome was unknown and
@@ -43,6 +52,10 @@ public:
     // nothing of the old session is left running. A failing look-up throws, the outcome unknown.
     bool settleLost(Connection& connection, qulonglong session, const ServerIdentity& server,
         const std::function<bool()>& isDone);
+
+    // The write was answered, but reading back what it did failed (the connection lost on the
+    // way, on a cluster the node gone): the next run() looks before it writes.
+    void lookFirstNextTime() { m_unknown = true; }
 
     // The last attempt ended without knowing whether the write took effect.
     bool outcomeUnknown() const { return m_unknown; }

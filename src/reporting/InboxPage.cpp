@@ -185,7 +185,9 @@ void InboxPage::btnAcknowledgeClick()
                 UAcknowledge->setParam(QStringLiteral("xdep_code"), department);
                 UAcknowledge->execute();
             },
-            [&] { return acknowledged(id, department); });
+            [&] { return acknowledged(id, department); },
+            // Guarded by the flag it sets: a second run after a conflict changes nothing twice.
+            WriteOnce::OnConflict::RetryOnce);
         done = outcome == WriteOnce::Outcome::FoundDone || UAcknowledge->rowsAffected() == 1;
     } catch (const DbError& e) {
         QString text = QStringLiteral("บันทึกข้อมูลไม่สำเร็จ\n") + e.message();

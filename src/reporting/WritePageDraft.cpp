@@ -280,6 +280,10 @@ std::optional<WritePage::DraftEntry> WritePage::readDraft(const QVariantMap& dra
         e.server.hostName = ar.text("serverHost");
         e.server.port = ar.number("serverPort", 0, 65535);
         e.server.startedAt = ar.signedBigNumber("serverStartedAt");
+        // Drafts from before cluster nodes were told apart have none: taken as a lone server,
+        // which a cluster node never matches.
+        if (e.attemptRecord.contains(QStringLiteral("serverNode")))
+            e.server.node = ar.text("serverNode");
         if (!r.ok() || !ar.ok())
             return std::nullopt;
         e.attempt = a;
@@ -364,6 +368,7 @@ void WritePage::recordAttempt(const Attempt& a, qulonglong session, const Server
     m[QStringLiteral("serverHost")] = server.hostName;
     m[QStringLiteral("serverPort")] = server.port;
     m[QStringLiteral("serverStartedAt")] = server.startedAt;
+    m[QStringLiteral("serverNode")] = server.node;
     m_pendingAttempt = m;
     // On disk before the statement leaves: a crash from here on is looked up, never guessed.
     m_draftDirty = true;

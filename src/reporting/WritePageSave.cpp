@@ -190,10 +190,16 @@ bool WritePage::insertReport(QString* failure)
     if (outcome == WriteOnce::Outcome::FoundDone)
         return true;
 
-    // Read the row back, this insert's own row, and check that every text arrived whole.
+    // Read the row back, this insert's own row, and check that every text arrived whole. The
+    // server said it is stored: a read-back that fails leaves the next press to look first.
     const QVariant newId = post->lastInsertId();
-    if (newId.isValid() && findStored(a, newId).isValid())
-        return true;
+    try {
+        if (newId.isValid() && findStored(a, newId).isValid())
+            return true;
+    } catch (const DbError&) {
+        m_save.lookFirstNextTime();
+        throw;
+    }
     *failure = QStringLiteral("ไม่พบรายงานที่เพิ่งบันทึกในฐานข้อมูล (serial %1)").arg(m_serial);
     return false;
 }

@@ -47,7 +47,7 @@ private slots:
         QTest::addColumn<ServerIdentity>("a");
         QTest::addColumn<ServerIdentity>("b");
         QTest::addColumn<bool>("same");
-        const ServerIdentity maria { {}, QStringLiteral("db1"), 3306, 1797152717 };
+        const ServerIdentity maria { {}, QStringLiteral("db1"), 3306, 1797152717, {} };
         const auto with = [&](auto change) {
             ServerIdentity other = maria;
             change(other);
@@ -75,6 +75,17 @@ private slots:
             << mysql << with([](ServerIdentity& s) { s.uuid = QStringLiteral("9a1c0b2d"); })
             << false;
         QTest::newRow("uuid on one side only") << mysql << maria << false;
+        // Galera nodes on one machine, started together: only the node's own id tells them.
+        const ServerIdentity node1
+            = with([](ServerIdentity& s) { s.node = QStringLiteral("6d916df7-f6e6-11f1-94a1"); });
+        QTest::newRow("same cluster node") << node1 << node1 << true;
+        QTest::newRow("another node, alike otherwise") << node1 << with([](ServerIdentity& s) {
+            s.node = QStringLiteral("6f2c5156-f6e6-11f1-8453");
+        }) << false;
+        QTest::newRow("a node and a lone server") << node1 << maria << false;
+        QTest::newRow("the node rejoined, same process") << node1 << with([](ServerIdentity& s) {
+            s.node = QStringLiteral("6d916df7-f6e6-11f1-94a2");
+        }) << false;
     }
 
     void certainOnlyWhenEverythingMatches()
@@ -96,6 +107,9 @@ private slots:
         const ServerIdentity first = c.serverIdentity();
         QVERIFY(first.isKnown());
         QCOMPARE(first.port, TestDb::info().port);
+        // A lone server: no node id, and its sessions read without waiting on a cluster.
+        QVERIFY(!c.isClusterNode());
+        QCOMPARE(first.node, QString());
         for (int i = 0; i < 3; ++i) {
             c.reconnect();
             QVERIFY(c.serverIdentity().certainlySame(first));
