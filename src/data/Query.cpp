@@ -40,11 +40,11 @@ Query::Query(Connection* connection, const QString& sql, QObject* parent)
 
 Query::~Query() = default;
 
-void Query::setPaging(
-    const QString& keysSql, const QString& keyField, int pageSize, int firstPageSize)
+void Query::setPaging(const QString& keysSql, const QString& keyField, int pageSize,
+    int firstPageSize, int maxPageSize)
 {
-    m_reader
-        = std::make_unique<PagedReader>(m_statement, keysSql, keyField, pageSize, firstPageSize);
+    m_reader = std::make_unique<PagedReader>(
+        m_statement, keysSql, keyField, pageSize, firstPageSize, maxPageSize);
 }
 
 void Query::close()

@@ -114,9 +114,21 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
 
 void HistoryPage::pageShown()
 {
-    // The page is on screen before the list is read.
-    repaint();
+    // A page just brought up is on screen before the list is read; its rows from last time are
+    // not worth laying out and painting, only to be replaced. A page already on screen needs
+    // no paint of the list it is about to replace.
+    if (!m_onScreen) {
+        QRisk_Report->close();
+        repaint();
+        m_onScreen = true;
+    }
     load();
+}
+
+void HistoryPage::hideEvent(QHideEvent* event)
+{
+    m_onScreen = false;
+    QWidget::hideEvent(event);
 }
 
 // A failure is not swallowed: an empty list must mean "no reports", not "no server".

@@ -22,6 +22,9 @@ public:
 
     void btnDeleteReccordClick();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void load();
     // Whether the user's report with this id is still stored.
@@ -42,4 +45,6 @@ private:
     Query* QReportStored;
     // A delete whose reply was lost is looked up before the user is told.
     WriteOnce m_delete;
+    // Painted since it was last hidden.
+    bool m_onScreen = false;
 };
