@@ -961,7 +961,12 @@ int main(int argc, char* argv[])
 
     StatementBench reads { connection, &raw, reps, true };
     progress("history");
-    history.params = { { QStringLiteral("xcid"), writer.cid } };
+    // The filter strip as the page opens: every filter off.
+    history.params = { { QStringLiteral("xcid"), writer.cid },
+        { QStringLiteral("xack"), QStringLiteral("*") },
+        { QStringLiteral("xtype"), QStringLiteral("*") },
+        { QStringLiteral("xlevel"), QStringLiteral("*") },
+        { QStringLiteral("xsearch"), QStringLiteral("*") } };
     if (all) {
         for (Row& row : reads.runPaged(QStringLiteral("history of the heaviest writer"), history))
             rows.push_back(row);

@@ -1,6 +1,7 @@
 #include "HistoryPage.h"
 
 #include "core/Globals.h"
+#include "data/LikePattern.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/Values.h"
@@ -10,12 +11,39 @@
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+// What the filter strip asks for, the same in the keys and in the rows (a report changed
+// meanwhile so that it no longer matches is left out). Each condition is off with its "all"
+// value, which the server folds away (the topic's name is looked up only while searching), so
+// the writer's index serves every combination: a writer's reports are read by it in order and
+// the rest is checked on them alone.
+//   xack: '*' all, 'N' waiting, 'Y' acknowledged, '-' addressed to no department
+//   xtype: '*' all, else clinic_choice ("CLINIC", "NON CLINIC")
+//   xlevel: '*' all, '-' none, else the level
+//   xsearch: '*' none, else a LIKE pattern (ESCAPE '!') for the HN, the topic and the texts
+const char* const filterSql
+    = "AND (:xack = '*' OR CASE WHEN COALESCE(risk_report.des_department, '') = '' THEN '-' "
+      "ELSE risk_report.des_appove END = :xack)\n"
+      "AND (:xtype = '*' OR risk_report.clinic_choice = :xtype)\n"
+      "AND (:xlevel = '*' OR CASE WHEN COALESCE(risk_report.risk_level, '') = '' THEN '-' "
+      "ELSE risk_report.risk_level END = :xlevel)\n"
+      "AND (:xsearch = '*' OR risk_report.hn LIKE :xsearch ESCAPE '!' "
+      "OR EXISTS (SELECT 1 FROM risk_second_choice AS topic "
+      "WHERE topic.risk_second_choice_id = risk_report.risk_second_choice "
+      "AND topic.detail LIKE :xsearch ESCAPE '!') "
+      "OR risk_report.event LIKE :xsearch ESCAPE '!' "
+      "OR risk_report.problem_solving LIKE :xsearch ESCAPE '!')\n";
 
 // ack_state: whether the department a report named has acknowledged it; empty when it named none.
 // Read a page at a time (keysSql gives the order), so that a long history opens as fast as a
@@ -28,11 +56,16 @@ const char* const reportSql
       "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
       "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
-      "WHERE risk_report.cid = :xcid AND risk_report.id IN (:xpage_keys)";
+      "WHERE risk_report.cid = :xcid AND risk_report.id IN (:xpage_keys)\n";
 // Newest first, so the report just written is at the top; the writer's index alone serves it.
+// The filter goes between the two.
 const char* const reportKeysSql
-    = "SELECT risk_report.id FROM risk_report WHERE risk_report.cid = :xcid\n"
-      "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
+    = "SELECT risk_report.id FROM risk_report WHERE risk_report.cid = :xcid\n";
+const char* const reportKeysOrder
+    = "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
+
+// How long typing in the search box waits before the list is read.
+constexpr int searchDelayMs = 300;
 
 // The writer's id is part of the delete: a report that is not one's own is never removed, even
 // when its id reaches this page.
@@ -54,14 +87,18 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("ViewPage"));
 
-    QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql),
-        QString::fromUtf8(reportKeysSql), QStringLiteral("id"), this);
+    const QString filter = QString::fromUtf8(filterSql);
+    QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql) + filter,
+        QString::fromUtf8(reportKeysSql) + filter + QString::fromUtf8(reportKeysOrder),
+        QStringLiteral("id"), this);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
     QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
+
+    layout->addLayout(buildFilterStrip());
 
     auto* box = Look::group(QStringLiteral("   ประวัติการเขียนความเสี่ยง   "), this);
     box->setObjectName(QStringLiteral("scGroupBox8"));
@@ -110,6 +147,69 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     layout->addStretch(1);
 
     handle(btnDeleteReccord, &QPushButton::clicked, this, &HistoryPage::btnDeleteReccordClick);
+
+    // The keyboard follows the strip, then the list and its button.
+    setTabOrder(edHistorySearch, cbHistoryAck);
+    setTabOrder(cbHistoryAck, cbHistoryType);
+    setTabOrder(cbHistoryType, cbHistoryLevel);
+    setTabOrder(cbHistoryLevel, cxGrid2->view());
+    setTabOrder(cxGrid2->view(), btnDeleteReccord);
+}
+
+QLayout* HistoryPage::buildFilterStrip()
+{
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(6);
+
+    edHistorySearch = new QLineEdit(this);
+    edHistorySearch->setObjectName(QStringLiteral("edHistorySearch"));
+    edHistorySearch->setPlaceholderText(QStringLiteral("HN, หัวข้อ, เหตุการณ์ หรือการแก้ไข"));
+    edHistorySearch->setClearButtonEnabled(true);
+    edHistorySearch->setMaxLength(200);
+    auto* searchLabel = new QLabel(QStringLiteral("ค้นหา :"), this);
+    searchLabel->setBuddy(edHistorySearch);
+    strip->addWidget(searchLabel);
+    strip->addWidget(edHistorySearch, 1);
+
+    auto addChoice = [&](const char* name, const QString& caption,
+                         const QList<QPair<QString, QString>>& items) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(name));
+        for (const auto& [text, code] : items)
+            box->addItem(text, code);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        strip->addSpacing(6);
+        strip->addWidget(label);
+        strip->addWidget(box);
+        return box;
+    };
+    cbHistoryAck = addChoice("cbHistoryAck", QStringLiteral("การรับทราบ :"),
+        { { QStringLiteral("ทั้งหมด"), QStringLiteral("*") },
+            { QStringLiteral("รอรับทราบ"), QStringLiteral("N") },
+            { QStringLiteral("รับทราบแล้ว"), QStringLiteral("Y") },
+            { QStringLiteral("ไม่ได้ส่งถึงหน่วยงานใด"), QStringLiteral("-") } });
+    // As the entry page tells them apart.
+    cbHistoryType = addChoice("cbHistoryType", QStringLiteral("ประเภท :"),
+        { { QStringLiteral("ทุกประเภท"), QStringLiteral("*") },
+            { QStringLiteral("CLINIC"), QStringLiteral("CLINIC") },
+            { QStringLiteral("NON CLINIC"), QStringLiteral("NON CLINIC") } });
+    QList<QPair<QString, QString>> levels { { QStringLiteral("ทุกระดับ"), QStringLiteral("*") } };
+    for (const char* level : { "A", "B", "C", "D", "E", "F", "G", "H", "I", "1", "2", "3", "4" })
+        levels.append({ QLatin1String(level), QLatin1String(level) });
+    levels.append({ QStringLiteral("ไม่ระบุระดับ"), QStringLiteral("-") });
+    cbHistoryLevel = addChoice("cbHistoryLevel", QStringLiteral("ระดับ :"), levels);
+
+    // Typing waits for a pause; a choice reads at once. Either way the read is put off, never
+    // dropped, while another statement is under way.
+    m_filterDelay = new QTimer(this);
+    m_filterDelay->setSingleShot(true);
+    connect(m_filterDelay, &QTimer::timeout, this, [this] { later(this, [this] { load(); }); });
+    connect(edHistorySearch, &QLineEdit::textChanged, this,
+        [this] { m_filterDelay->start(searchDelayMs); });
+    for (QComboBox* box : { cbHistoryAck, cbHistoryType, cbHistoryLevel })
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { m_filterDelay->start(0); });
+    return strip;
 }
 
 void HistoryPage::pageShown()
@@ -134,8 +234,15 @@ void HistoryPage::hideEvent(QHideEvent* event)
 // A failure is not swallowed: an empty list must mean "no reports", not "no server".
 void HistoryPage::load()
 {
+    m_filterDelay->stop();
+    const QString search = edHistorySearch->text().trimmed();
     QRisk_Report->close();
     QRisk_Report->setParam(QStringLiteral("xcid"), Session::user().cid);
+    QRisk_Report->setParam(QStringLiteral("xack"), cbHistoryAck->currentData());
+    QRisk_Report->setParam(QStringLiteral("xtype"), cbHistoryType->currentData());
+    QRisk_Report->setParam(QStringLiteral("xlevel"), cbHistoryLevel->currentData());
+    QRisk_Report->setParam(QStringLiteral("xsearch"),
+        search.isEmpty() ? QStringLiteral("*") : likeContaining(search));
     QRisk_Report->execute();
 }
 

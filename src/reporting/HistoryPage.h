@@ -7,11 +7,17 @@
 #include <QWidget>
 
 class DataGrid;
+class QComboBox;
+class QLayout;
+class QLineEdit;
 class QPushButton;
+class QTimer;
 class Query;
 
 // The history page: every report the logged-in user wrote, newest first; a report of one's own
-// can be deleted. Nothing else about a stored report is changed here.
+// can be deleted. Nothing else about a stored report is changed here. A strip above the list
+// narrows it (search text, acknowledgement, type, level): the list is read again with the
+// filter, so it holds every matching report, not only those read so far.
 class HistoryPage : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +32,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QLayout* buildFilterStrip();
+    // Reads the list afresh with the strip's filter.
     void load();
     // Whether the user's report with this id is still stored.
     bool reportStored(int id, const QString& cid);
@@ -38,6 +46,11 @@ private:
 
     RiskLookups m_lookups;
 
+    QLineEdit* edHistorySearch;
+    QComboBox* cbHistoryAck;
+    QComboBox* cbHistoryType;
+    QComboBox* cbHistoryLevel;
+    QTimer* m_filterDelay;
     DataGrid* cxGrid2;
     QPushButton* btnDeleteReccord;
     Query* QRisk_Report;

@@ -1,6 +1,8 @@
 #include "Look.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -182,7 +184,14 @@ QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* par
     label->setObjectName(objectName);
     setTextColour(label, colour);
     setBold(label);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The value can be copied (a citizen id, a serial) from the label's menu. Not by selecting
+    // it with the mouse: a selectable label lays its text out as a document, which cost the
+    // risk window's first frame more than all its other labels together.
+    label->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copy = new QAction(QStringLiteral("คัดลอก"), label);
+    QObject::connect(copy, &QAction::triggered, label,
+        [label] { QGuiApplication::clipboard()->setText(label->text()); });
+    label->addAction(copy);
     return label;
 }
 

@@ -44,7 +44,7 @@ QString css(const QColor& colour);
 void setTextColour(QWidget* widget, const QColor& colour);
 void setBold(QWidget* widget, int pointSize = 0);
 
-// A bold label for a value the program fills (user info, serial number).
+// A bold label for a value the program fills (user info, serial number); its menu copies it.
 QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* parent);
 // A grey note.
 QLabel* noteLabel(const QString& text, QWidget* parent);

@@ -7,6 +7,7 @@
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
 #include "reporting/frm_Search.h"
+#include "reporting/HistoryPage.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 
@@ -132,6 +133,56 @@ private slots:
         QVERIFY(reportReads >= 3);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         delete manage;
+        delete risk;
+    }
+
+    // The history's keys come from the writer's index in its order whatever the filter strip
+    // asks for: no filter, each one alone, and all of them at once.
+    void historyFiltersKeepTheWritersIndex_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("ack");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("none") << "*" << "*" << "*" << "*";
+        QTest::newRow("search") << "%ยา%" << "*" << "*" << "*";
+        QTest::newRow("acknowledgement") << "*" << "N" << "*" << "*";
+        QTest::newRow("type") << "*" << "*" << "CLINIC" << "*";
+        QTest::newRow("level") << "*" << "*" << "*" << "E";
+        QTest::newRow("all") << "%ยา%" << "-" << "NON CLINIC" << "-";
+    }
+
+    void historyFiltersKeepTheWritersIndex()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, ack);
+        QFETCH(QString, type);
+        QFETCH(QString, level);
+        AppFixture::login(QStringLiteral("1100000000077"), QStringLiteral("ผู้ทดสอบ"),
+            QStringLiteral("พยาบาล"), QStringLiteral("RM"));
+        auto* risk = new TfrmWriteRisk();
+        const Query* history = risk->historyPage()->findChild<Query*>(QStringLiteral("QRisk_Report"));
+        QVERIFY(history);
+        for (const QString& sql : { history->keysSql(), history->firstKeysSql() }) {
+            Query explain(frmDataModule->TavrikConnect, QStringLiteral("explain ") + sql);
+            explain.setParam(QStringLiteral("xcid"), QStringLiteral("1100000000077"));
+            explain.setParam(QStringLiteral("xsearch"), search);
+            explain.setParam(QStringLiteral("xack"), ack);
+            explain.setParam(QStringLiteral("xtype"), type);
+            explain.setParam(QStringLiteral("xlevel"), level);
+            explain.execute();
+            bool found = false;
+            for (int row = 0; row < explain.recordCount(); ++row) {
+                if (Values::text(explain.value(row, QStringLiteral("table"))) != u"risk_report")
+                    continue;
+                found = true;
+                QCOMPARE(Values::text(explain.value(row, QStringLiteral("key"))),
+                    QStringLiteral("report_writer_date"));
+                const QString extra = Values::text(explain.value(row, QStringLiteral("Extra")));
+                QVERIFY2(!extra.contains(u"filesort"), qPrintable(extra));
+            }
+            QVERIFY(found);
+        }
         delete risk;
     }
 };
