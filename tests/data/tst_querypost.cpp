@@ -130,6 +130,33 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, unpaged.setPaging("select 1", "x", 10));
     }
 
+    // With a largest page size, each page after the first is four times the one before, up to
+    // that size, and a new execute() starts small again; the keys' order holds throughout. A
+    // largest size below the page size is refused.
+    void pagesGrowUpToTheLargest()
+    {
+        addPagedDepartments();
+        Query q(conn, pagedDepartmentsSql);
+        q.setPaging("select dep_code from risk_department where dep_code like 'P%' "
+                    "order by dep_code desc",
+            "dep_code", 2, 3, 8);
+        for (int run = 0; run < 2; ++run) {
+            q.execute();
+            QList<int> sizes { q.recordCount() };
+            while (q.hasMoreRows()) {
+                const int before = q.recordCount();
+                q.fetchMoreRows();
+                sizes << q.recordCount() - before;
+            }
+            QCOMPARE(sizes, (QList<int> { 3, 2, 8, 7 }));
+            for (int row = 0; row < 20; ++row)
+                QCOMPARE(q.value(row, "dep_code").toString(),
+                    QStringLiteral("P%1").arg(20 - row, 2, 10, QLatin1Char('0')));
+        }
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, q.setPaging("select dep_code from risk_department", "dep_code", 4, 0, 2));
+    }
+
     // A paged query reads on as Qt models do: a proxy in front asks canFetchMore() and
     // fetchMore(), each fetch appends one page as inserted rows (never a reset of what is
     // shown), sorting by the proxy takes them in, and only the read the user waits for shows
