@@ -961,12 +961,7 @@ int main(int argc, char* argv[])
 
     StatementBench reads { connection, &raw, reps, true };
     progress("history");
-    // The filter strip as the page opens: every filter off.
-    history.params = { { QStringLiteral("xcid"), writer.cid },
-        { QStringLiteral("xack"), QStringLiteral("*") },
-        { QStringLiteral("xtype"), QStringLiteral("*") },
-        { QStringLiteral("xlevel"), QStringLiteral("*") },
-        { QStringLiteral("xsearch"), QStringLiteral("*") } };
+    history.params = { { QStringLiteral("xcid"), writer.cid } };
     if (all) {
         for (Row& row : reads.runPaged(QStringLiteral("history of the heaviest writer"), history))
             rows.push_back(row);

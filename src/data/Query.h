@@ -26,6 +26,11 @@ public:
     ~Query() override;
 
     QString sql() const { return m_statement.sql(); }
+    // Another text for the statement (a list whose conditions follow the user's choices; their
+    // values still go in as parameters), and for a paged one the keys' statement that goes with
+    // it, read with the same key and page sizes. Drops the result and every parameter value, as
+    // close() does; throws DbError as setPaging() does, and then nothing is changed.
+    void setSql(const QString& sql, const QString& keysSql = {});
     Connection* connection() const { return m_statement.connection(); }
 
     // Distinct parameter names without the colon, in order of first use.

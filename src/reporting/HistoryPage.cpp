@@ -23,27 +23,27 @@
 
 namespace {
 
-// What the filter strip asks for, the same in the keys and in the rows (a report changed
-// meanwhile so that it no longer matches is left out). Each condition is off with its "all"
-// value, which the server folds away (the topic's name is looked up only while searching), so
-// the writer's index serves every combination: a writer's reports are read by it in order and
-// the rest is checked on them alone.
-//   xack: '*' all, 'N' waiting, 'Y' acknowledged, '-' addressed to no department
-//   xtype: '*' all, else clinic_choice ("CLINIC", "NON CLINIC")
-//   xlevel: '*' all, '-' none, else the level
-//   xsearch: '*' none, else a LIKE pattern (ESCAPE '!') for the HN, the topic and the texts
-const char* const filterSql
-    = "AND (:xack = '*' OR CASE WHEN COALESCE(risk_report.des_department, '') = '' THEN '-' "
-      "ELSE risk_report.des_appove END = :xack)\n"
-      "AND (:xtype = '*' OR risk_report.clinic_choice = :xtype)\n"
-      "AND (:xlevel = '*' OR CASE WHEN COALESCE(risk_report.risk_level, '') = '' THEN '-' "
-      "ELSE risk_report.risk_level END = :xlevel)\n"
-      "AND (:xsearch = '*' OR risk_report.hn LIKE :xsearch ESCAPE '!' "
+// What the filter strip asks for: only the conditions of the filters in use go into the
+// statement (their values as parameters), the same in the keys and in the rows (a report
+// changed meanwhile so that it no longer matches is left out). Without a filter the keys are
+// read from the writer's index alone; with one, the writer's reports are still found by that
+// index in order and the conditions are checked on them alone.
+const char* const ackFilterSql
+    = "AND CASE WHEN COALESCE(risk_report.des_department, '') = '' THEN '-' "
+      "ELSE risk_report.des_appove END = :xack\n";
+const char* const typeFilterSql = "AND risk_report.clinic_choice = :xtype\n";
+const char* const levelFilterSql
+    = "AND CASE WHEN COALESCE(risk_report.risk_level, '') = '' THEN '-' "
+      "ELSE risk_report.risk_level END = :xlevel\n";
+const char* const searchFilterSql
+    = "AND (risk_report.hn LIKE :xsearch ESCAPE '!' "
       "OR EXISTS (SELECT 1 FROM risk_second_choice AS topic "
       "WHERE topic.risk_second_choice_id = risk_report.risk_second_choice "
       "AND topic.detail LIKE :xsearch ESCAPE '!') "
       "OR risk_report.event LIKE :xsearch ESCAPE '!' "
       "OR risk_report.problem_solving LIKE :xsearch ESCAPE '!')\n";
+// The combo boxes' value for "every one".
+const QString anyValue = QStringLiteral("*");
 
 // ack_state: whether the department a report named has acknowledged it; empty when it named none.
 // Read a page at a time (keysSql gives the order), so that a long history opens as fast as a
@@ -87,9 +87,8 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("ViewPage"));
 
-    const QString filter = QString::fromUtf8(filterSql);
-    QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql) + filter,
-        QString::fromUtf8(reportKeysSql) + filter + QString::fromUtf8(reportKeysOrder),
+    QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql),
+        QString::fromUtf8(reportKeysSql) + QString::fromUtf8(reportKeysOrder),
         QStringLiteral("id"), this);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
     QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
@@ -185,16 +184,16 @@ QLayout* HistoryPage::buildFilterStrip()
         return box;
     };
     cbHistoryAck = addChoice("cbHistoryAck", QStringLiteral("การรับทราบ :"),
-        { { QStringLiteral("ทั้งหมด"), QStringLiteral("*") },
+        { { QStringLiteral("ทั้งหมด"), anyValue },
             { QStringLiteral("รอรับทราบ"), QStringLiteral("N") },
             { QStringLiteral("รับทราบแล้ว"), QStringLiteral("Y") },
             { QStringLiteral("ไม่ได้ส่งถึงหน่วยงานใด"), QStringLiteral("-") } });
     // As the entry page tells them apart.
     cbHistoryType = addChoice("cbHistoryType", QStringLiteral("ประเภท :"),
-        { { QStringLiteral("ทุกประเภท"), QStringLiteral("*") },
+        { { QStringLiteral("ทุกประเภท"), anyValue },
             { QStringLiteral("CLINIC"), QStringLiteral("CLINIC") },
             { QStringLiteral("NON CLINIC"), QStringLiteral("NON CLINIC") } });
-    QList<QPair<QString, QString>> levels { { QStringLiteral("ทุกระดับ"), QStringLiteral("*") } };
+    QList<QPair<QString, QString>> levels { { QStringLiteral("ทุกระดับ"), anyValue } };
     for (const char* level : { "A", "B", "C", "D", "E", "F", "G", "H", "I", "1", "2", "3", "4" })
         levels.append({ QLatin1String(level), QLatin1String(level) });
     levels.append({ QStringLiteral("ไม่ระบุระดับ"), QStringLiteral("-") });
@@ -235,14 +234,31 @@ void HistoryPage::hideEvent(QHideEvent* event)
 void HistoryPage::load()
 {
     m_filterDelay->stop();
+    // Each filter in use: its condition and its value.
+    QString filter;
+    QList<QPair<QString, QString>> values;
+    auto use = [&](const char* condition, const char* name, const QString& value) {
+        if (value == anyValue)
+            return;
+        filter += QString::fromUtf8(condition);
+        values.append({ QLatin1String(name), value });
+    };
+    use(ackFilterSql, "xack", cbHistoryAck->currentData().toString());
+    use(typeFilterSql, "xtype", cbHistoryType->currentData().toString());
+    use(levelFilterSql, "xlevel", cbHistoryLevel->currentData().toString());
     const QString search = edHistorySearch->text().trimmed();
+    if (!search.isEmpty())
+        use(searchFilterSql, "xsearch", likeContaining(search));
+    if (filter != m_filter) {
+        QRisk_Report->setSql(QString::fromUtf8(reportSql) + filter,
+            QString::fromUtf8(reportKeysSql) + filter + QString::fromUtf8(reportKeysOrder));
+        m_filter = filter;
+    }
+
     QRisk_Report->close();
     QRisk_Report->setParam(QStringLiteral("xcid"), Session::user().cid);
-    QRisk_Report->setParam(QStringLiteral("xack"), cbHistoryAck->currentData());
-    QRisk_Report->setParam(QStringLiteral("xtype"), cbHistoryType->currentData());
-    QRisk_Report->setParam(QStringLiteral("xlevel"), cbHistoryLevel->currentData());
-    QRisk_Report->setParam(QStringLiteral("xsearch"),
-        search.isEmpty() ? QStringLiteral("*") : likeContaining(search));
+    for (const auto& [name, value] : std::as_const(values))
+        QRisk_Report->setParam(name, value);
     QRisk_Report->execute();
 }
 

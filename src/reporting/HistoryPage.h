@@ -51,6 +51,8 @@ private:
     QComboBox* cbHistoryType;
     QComboBox* cbHistoryLevel;
     QTimer* m_filterDelay;
+    // The conditions of the filters in use, as the list's statements hold them now.
+    QString m_filter;
     DataGrid* cxGrid2;
     QPushButton* btnDeleteReccord;
     Query* QRisk_Report;

@@ -11,7 +11,9 @@
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -137,19 +139,19 @@ private slots:
     }
 
     // The history's keys come from the writer's index in its order whatever the filter strip
-    // asks for: no filter, each one alone, and all of them at once.
+    // asks for: no filter (then from the index alone), each one alone, and all of them at once.
     void historyFiltersKeepTheWritersIndex_data()
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("ack");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("level");
-        QTest::newRow("none") << "*" << "*" << "*" << "*";
-        QTest::newRow("search") << "%ยา%" << "*" << "*" << "*";
-        QTest::newRow("acknowledgement") << "*" << "N" << "*" << "*";
-        QTest::newRow("type") << "*" << "*" << "CLINIC" << "*";
-        QTest::newRow("level") << "*" << "*" << "*" << "E";
-        QTest::newRow("all") << "%ยา%" << "-" << "NON CLINIC" << "-";
+        QTest::newRow("none") << "" << "*" << "*" << "*";
+        QTest::newRow("search") << "ยา" << "*" << "*" << "*";
+        QTest::newRow("acknowledgement") << "" << "N" << "*" << "*";
+        QTest::newRow("type") << "" << "*" << "CLINIC" << "*";
+        QTest::newRow("level") << "" << "*" << "*" << "E";
+        QTest::newRow("all") << "ยา" << "-" << "NON CLINIC" << "-";
     }
 
     void historyFiltersKeepTheWritersIndex()
@@ -161,15 +163,22 @@ private slots:
         AppFixture::login(QStringLiteral("1100000000077"), QStringLiteral("ผู้ทดสอบ"),
             QStringLiteral("พยาบาล"), QStringLiteral("RM"));
         auto* risk = new TfrmWriteRisk();
-        const Query* history = risk->historyPage()->findChild<Query*>(QStringLiteral("QRisk_Report"));
-        QVERIFY(history);
+        HistoryPage* page = risk->historyPage();
+        page->findChild<QLineEdit*>(QStringLiteral("edHistorySearch"))->setText(search);
+        for (const auto& [name, code] : { std::pair { "cbHistoryAck", ack },
+                 std::pair { "cbHistoryType", type }, std::pair { "cbHistoryLevel", level } }) {
+            auto* box = page->findChild<QComboBox*>(QLatin1String(name));
+            box->setCurrentIndex(box->findData(code));
+            QVERIFY(box->currentIndex() >= 0);
+        }
+        risk->btnViewRiskClick();
+        const Query* history = page->findChild<Query*>(QStringLiteral("QRisk_Report"));
+        QVERIFY(history->isOpen());
         for (const QString& sql : { history->keysSql(), history->firstKeysSql() }) {
             Query explain(frmDataModule->TavrikConnect, QStringLiteral("explain ") + sql);
-            explain.setParam(QStringLiteral("xcid"), QStringLiteral("1100000000077"));
-            explain.setParam(QStringLiteral("xsearch"), search);
-            explain.setParam(QStringLiteral("xack"), ack);
-            explain.setParam(QStringLiteral("xtype"), type);
-            explain.setParam(QStringLiteral("xlevel"), level);
+            // The values the page ran with.
+            for (const QString& name : explain.paramNames())
+                explain.setParam(name, history->param(name));
             explain.execute();
             bool found = false;
             for (int row = 0; row < explain.recordCount(); ++row) {
@@ -180,6 +189,9 @@ private slots:
                     QStringLiteral("report_writer_date"));
                 const QString extra = Values::text(explain.value(row, QStringLiteral("Extra")));
                 QVERIFY2(!extra.contains(u"filesort"), qPrintable(extra));
+                // Without a filter, the index alone answers.
+                if (search.isEmpty() && ack == u"*" && type == u"*" && level == u"*")
+                    QVERIFY2(extra.contains(u"Using index"), qPrintable(extra));
             }
             QVERIFY(found);
         }
