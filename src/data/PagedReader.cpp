@@ -49,8 +49,7 @@ PagedReader::PagedReader(SqlStatement& page, const QString& keysSql, const QStri
     , m_maxPageSize(maxPageSize > 0 ? maxPageSize : pageSize)
     , m_nextPageSize(pageSize)
 {
-    if (!page.hasParam(keysParam) || pageSize < 1 || firstPageSize < 0
-        || m_maxPageSize < pageSize)
+    if (!page.hasParam(keysParam) || pageSize < 1 || firstPageSize < 0 || m_maxPageSize < pageSize)
         throw DbError(
             QStringLiteral("Paging needs :%1 in the statement and a page size").arg(keysParam));
     for (const QString& name : m_keys.paramNames()) {

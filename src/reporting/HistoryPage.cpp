@@ -88,8 +88,8 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     setObjectName(QStringLiteral("ViewPage"));
 
     QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql),
-        QString::fromUtf8(reportKeysSql) + QString::fromUtf8(reportKeysOrder),
-        QStringLiteral("id"), this);
+        QString::fromUtf8(reportKeysSql) + QString::fromUtf8(reportKeysOrder), QStringLiteral("id"),
+        this);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
     QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
 

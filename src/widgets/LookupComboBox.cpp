@@ -156,7 +156,8 @@ QSize LookupComboBox::sizeHint() const
     // As QComboBox sizes itself for AdjustToMinimumContentsLengthWithIcon.
     const QFontMetrics& fm = fontMetrics();
     const QSize icon = iconSize();
-    QSize contents(minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+    QSize contents(
+        minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
         qMax(qMax(int(std::ceil(QFontMetricsF(fm).height())), 14) + 2, icon.height() + 2));
     QStyleOptionComboBox option;
     initStyleOption(&option);

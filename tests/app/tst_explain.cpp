@@ -6,8 +6,8 @@
 #include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
-#include "reporting/frm_Search.h"
 #include "reporting/HistoryPage.h"
+#include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 
@@ -146,12 +146,30 @@ private slots:
         QTest::addColumn<QString>("ack");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("level");
-        QTest::newRow("none") << "" << "*" << "*" << "*";
-        QTest::newRow("search") << "ยา" << "*" << "*" << "*";
-        QTest::newRow("acknowledgement") << "" << "N" << "*" << "*";
-        QTest::newRow("type") << "" << "*" << "CLINIC" << "*";
-        QTest::newRow("level") << "" << "*" << "*" << "E";
-        QTest::newRow("all") << "ยา" << "-" << "NON CLINIC" << "-";
+        QTest::newRow("none") << ""
+                              << "*"
+                              << "*"
+                              << "*";
+        QTest::newRow("search") << "ยา"
+                                << "*"
+                                << "*"
+                                << "*";
+        QTest::newRow("acknowledgement") << ""
+                                         << "N"
+                                         << "*"
+                                         << "*";
+        QTest::newRow("type") << ""
+                              << "*"
+                              << "CLINIC"
+                              << "*";
+        QTest::newRow("level") << ""
+                               << "*"
+                               << "*"
+                               << "E";
+        QTest::newRow("all") << "ยา"
+                             << "-"
+                             << "NON CLINIC"
+                             << "-";
     }
 
     void historyFiltersKeepTheWritersIndex()

@@ -167,7 +167,8 @@ private slots:
         pageThrough(q);
         q.execute();
         QVERIFY_THROWS_EXCEPTION(DbError,
-            q.setSql("select dep_code from risk_department", "select dep_code from risk_department"));
+            q.setSql(
+                "select dep_code from risk_department", "select dep_code from risk_department"));
         QCOMPARE(q.sql(), QString(pagedDepartmentsSql));
         QVERIFY(q.isOpen());
 

@@ -42,23 +42,22 @@ void addFilterFixture()
                  "select '01012026080000', '1100000000013', concat('L', lpad(seq, 2, '0')), "
                  "'CLINIC', 1, 'A', 'ปกติ', date_add('2026-06-01', interval seq day), "
                  "'08:00:00', 'ER', 'Y' from seq_1_to_60");
-    TestDb::exec(
-        "insert into risk_report (serial, cid, hn, clinic_choice, risk_second_choice, "
-        "risk_level, event, problem_solving, event_date, event_time, des_department, "
-        "department, des_appove) values "
-        "('1', '1100000000013', '100%', 'CLINIC', 4, 'E', 'ผู้ป่วยล้มในห้องน้ำ', NULL, "
-        "'2024-05-05', '10:00:00', 'IPD1', 'ER', 'N'), "
-        "('2', '1100000000013', 'A_1', 'NON CLINIC', 3, '3', NULL, 'แจ้งช่างซ่อมแล้ว', "
-        "'2024-04-04', '10:00:00', 'IPD1', 'ER', 'Y'), "
-        "('3', '1100000000013', 'W3', 'NON CLINIC', 6, NULL, 'ไฟดับ 50 นาที', NULL, "
-        "'2024-03-03', '10:00:00', NULL, 'ER', 'Y'), "
-        "('4', '1100000000013', 'X9', 'CLINIC', 2, '', 'ให้ยา 100 มก.', NULL, "
-        "'2024-02-02', '10:00:00', '', 'ER', 'N'), "
-        "('5', '1100000000013', 'A11', 'NON CLINIC', 3, '1', NULL, NULL, "
-        "'2024-01-01', '10:00:00', 'ER', 'ER', 'N'), "
-        // Another writer's report that matches every filter below is never listed.
-        "('6', '1100000000011', 'A_1', 'NON CLINIC', 3, '3', NULL, 'แจ้งช่างซ่อมแล้ว', "
-        "'2024-04-04', '10:00:00', 'IPD1', 'ER', 'Y')");
+    TestDb::exec("insert into risk_report (serial, cid, hn, clinic_choice, risk_second_choice, "
+                 "risk_level, event, problem_solving, event_date, event_time, des_department, "
+                 "department, des_appove) values "
+                 "('1', '1100000000013', '100%', 'CLINIC', 4, 'E', 'ผู้ป่วยล้มในห้องน้ำ', NULL, "
+                 "'2024-05-05', '10:00:00', 'IPD1', 'ER', 'N'), "
+                 "('2', '1100000000013', 'A_1', 'NON CLINIC', 3, '3', NULL, 'แจ้งช่างซ่อมแล้ว', "
+                 "'2024-04-04', '10:00:00', 'IPD1', 'ER', 'Y'), "
+                 "('3', '1100000000013', 'W3', 'NON CLINIC', 6, NULL, 'ไฟดับ 50 นาที', NULL, "
+                 "'2024-03-03', '10:00:00', NULL, 'ER', 'Y'), "
+                 "('4', '1100000000013', 'X9', 'CLINIC', 2, '', 'ให้ยา 100 มก.', NULL, "
+                 "'2024-02-02', '10:00:00', '', 'ER', 'N'), "
+                 "('5', '1100000000013', 'A11', 'NON CLINIC', 3, '1', NULL, NULL, "
+                 "'2024-01-01', '10:00:00', 'ER', 'ER', 'N'), "
+                 // Another writer's report that matches every filter below is never listed.
+                 "('6', '1100000000011', 'A_1', 'NON CLINIC', 3, '3', NULL, 'แจ้งช่างซ่อมแล้ว', "
+                 "'2024-04-04', '10:00:00', 'IPD1', 'ER', 'Y')");
 }
 
 int reportCount(const QString& where)
@@ -237,10 +236,12 @@ private slots:
         QTest::addColumn<int>("total");
         const QString all = "*";
         // Five H reports (CLINIC, B, no department) and sixty L (CLINIC, A, no department).
-        QTest::newRow("waiting") << "" << "N" << all << all << QStringList { "100%", "A11" } << 2;
-        QTest::newRow("acknowledged") << "" << "Y" << all << all << QStringList { "A_1" } << 1;
-        QTest::newRow("addressed to none")
-            << "" << "-" << all << all << QStringList { "W3", "X9" } << 67;
+        QTest::newRow("waiting") << ""
+                                 << "N" << all << all << QStringList { "100%", "A11" } << 2;
+        QTest::newRow("acknowledged") << ""
+                                      << "Y" << all << all << QStringList { "A_1" } << 1;
+        QTest::newRow("addressed to none") << ""
+                                           << "-" << all << all << QStringList { "W3", "X9" } << 67;
         QTest::newRow("clinical") << "" << all << "CLINIC" << all << QStringList { "100%", "X9" }
                                   << 67;
         QTest::newRow("non-clinical")
@@ -249,23 +250,29 @@ private slots:
         QTest::newRow("level 3") << "" << all << all << "3" << QStringList { "A_1" } << 1;
         QTest::newRow("level B") << "" << all << all << "B" << QStringList {} << 5;
         QTest::newRow("no level") << "" << all << all << "-" << QStringList { "W3", "X9" } << 2;
-        QTest::newRow("HN with a typed %") << "100%" << all << all << all << QStringList { "100%" }
-                                           << 1;
-        QTest::newRow("HN with a typed _") << "A_1" << all << all << all << QStringList { "A_1" }
-                                           << 1;
+        QTest::newRow("HN with a typed %")
+            << "100%" << all << all << all << QStringList { "100%" } << 1;
+        QTest::newRow("HN with a typed _")
+            << "A_1" << all << all << all << QStringList { "A_1" } << 1;
         QTest::newRow("topic") << "สายน้ำเกลือ" << all << all << all << QStringList { "100%" } << 1;
         QTest::newRow("event") << "ไฟดับ" << all << all << all << QStringList { "W3" } << 1;
         QTest::newRow("problem solving")
             << "ช่างซ่อม" << all << all << all << QStringList { "A_1" } << 1;
-        QTest::newRow("text of the newest sixty") << "ปกติ" << all << all << all << QStringList {}
-                                                  << 60;
+        QTest::newRow("text of the newest sixty")
+            << "ปกติ" << all << all << all << QStringList {} << 60;
         QTest::newRow("found nowhere") << "ลิฟต์ค้าง" << all << all << all << QStringList {} << 0;
         QTest::newRow("waiting and non-clinical")
-            << "" << "N" << "NON CLINIC" << all << QStringList { "A11" } << 1;
+            << ""
+            << "N"
+            << "NON CLINIC" << all << QStringList { "A11" } << 1;
         QTest::newRow("search and level") << "A" << all << all << "3" << QStringList { "A_1" } << 1;
-        QTest::newRow("all four") << "ล้ม" << "N" << "CLINIC" << "E" << QStringList { "100%" } << 1;
-        QTest::newRow("acknowledged and clinical")
-            << "" << "Y" << "CLINIC" << all << QStringList {} << 0;
+        QTest::newRow("all four") << "ล้ม"
+                                  << "N"
+                                  << "CLINIC"
+                                  << "E" << QStringList { "100%" } << 1;
+        QTest::newRow("acknowledged and clinical") << ""
+                                                   << "Y"
+                                                   << "CLINIC" << all << QStringList {} << 0;
     }
 
     void filtersNarrowTheWholeHistory()

@@ -239,8 +239,9 @@ private slots:
     // measured), exactly as QComboBox sizes itself by that policy.
     void lookupSizedByTextLength()
     {
-        Query q(conn, "select dep_code, concat(detail, repeat(' ยาวมาก', 40)) as detail "
-                      "from risk_department order by dep_code");
+        Query q(conn,
+            "select dep_code, concat(detail, repeat(' ยาวมาก', 40)) as detail "
+            "from risk_department order by dep_code");
         q.execute();
         LookupComboBox box;
         box.setListSource(&q, "dep_code", "detail");
