@@ -8,6 +8,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/TaskItem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,6 +311,23 @@ private slots:
         // The next visit keeps the filter.
         openHistory();
         QTRY_COMPARE(grid()->rowCount(), total);
+    }
+
+    // Tab walks the strip from left to right, then into the list.
+    void tabFollowsTheFilterStrip()
+    {
+        openHistory();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        child<QLineEdit>(page(), "edHistorySearch")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+            (QStringList {
+                "cbHistoryAck", "cbHistoryType", "cbHistoryLevel", "cxGrid2DBTableView1" }));
     }
 
     // With a filter on, a delete keeps it and moves the focus as it does without one: to the
