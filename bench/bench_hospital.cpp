@@ -185,6 +185,7 @@ struct Statement {
     QString keyField;
     int pageSize = 0;
     int firstPageSize = 0;
+    int maxPageSize = 0;
 };
 
 // One of the program's statements through a Query and through raw Connector/C, interleaved.
@@ -251,7 +252,7 @@ struct StatementBench {
     std::vector<Row> runPaged(const QString& figure, const Statement& s)
     {
         Query q(connection, s.sql);
-        q.setPaging(s.keysSql, s.keyField, s.pageSize, s.firstPageSize);
+        q.setPaging(s.keysSql, s.keyField, s.pageSize, s.firstPageSize, s.maxPageSize);
         auto open = [&] {
             q.close();
             for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
@@ -279,9 +280,12 @@ struct StatementBench {
         const bool keysComplete = firstKeys.size() < s.firstPageSize;
         QList<QByteArray> pages;
         if (!keysComplete) {
+            // Pages grow as the query's do.
             const QVariantList rest = keys.mid(firstKeys.size());
-            for (qsizetype i = 0; i < rest.size(); i += s.pageSize)
-                pages << pageOf(rest.mid(i, s.pageSize));
+            const int largest = s.maxPageSize > 0 ? s.maxPageSize : s.pageSize;
+            for (qsizetype i = 0, size = s.pageSize; i < rest.size();
+                 i += size, size = PagedReader::grownPageSize(int(size), largest))
+                pages << pageOf(rest.mid(i, size));
         }
         // Every row as one statement, for the server's time of reading them all at once.
         QHash<QString, QVariant> allParams = s.params;
@@ -373,7 +377,7 @@ Statement queryStatement(const QObject* window, const char* name)
 {
     const Query* q = control<Query>(window, name);
     return { q->sql(), {}, q->keysSql(), q->firstKeysSql(), q->pageKeyField(), q->pageSize(),
-        q->firstPageSize() };
+        q->firstPageSize(), q->maxPageSize() };
 }
 
 void closeWriteWindow()

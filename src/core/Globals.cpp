@@ -22,7 +22,8 @@ Query* pagedWindowQuery(const char* objectName, const QString& sql, const QStrin
 {
     constexpr int firstPageRows = 50;
     constexpr int pageRows = 200;
+    constexpr int largestPageRows = 3200;
     Query* q = windowQuery(objectName, sql, owner);
-    q->setPaging(keysSql, keyField, pageRows, firstPageRows);
+    q->setPaging(keysSql, keyField, pageRows, firstPageRows, largestPageRows);
     return q;
 }

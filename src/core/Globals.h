@@ -29,7 +29,8 @@ extern QPointer<TfrmRiskMange> frmRiskMange;
 // tests and probes can find it. The SQL text is UTF-8.
 Query* windowQuery(const char* objectName, const QString& sql, QObject* owner);
 // The same for a long list, read a page at a time (Query::setPaging): keysSql gives the keys
-// (keyField) in display order; the first page holds a screen and more, the later ones few
-// enough rows to read in a moment.
+// (keyField) in display order; the first page holds a screen and more, the later ones grow
+// from a few hundred rows to a few thousand, so that a long list takes few round trips and no
+// single read keeps the window waiting long.
 Query* pagedWindowQuery(const char* objectName, const QString& sql, const QString& keysSql,
     const QString& keyField, QObject* owner);

@@ -39,15 +39,17 @@ PagedReader::Key PagedReader::Key::of(const QVariant& value)
 }
 
 PagedReader::PagedReader(SqlStatement& page, const QString& keysSql, const QString& keyField,
-    int pageSize, int firstPageSize)
+    int pageSize, int firstPageSize, int maxPageSize)
     : m_page(page)
     , m_firstKeys(page.connection(), limited(keysSql, firstPageSize > 0 ? firstPageSize : pageSize))
     , m_keys(page.connection(), keysSql)
     , m_keyField(keyField)
     , m_pageSize(pageSize)
     , m_firstPageSize(firstPageSize > 0 ? firstPageSize : pageSize)
+    , m_maxPageSize(maxPageSize > 0 ? maxPageSize : pageSize)
+    , m_nextPageSize(pageSize)
 {
-    if (!page.hasParam(keysParam) || pageSize < 1 || firstPageSize < 0)
+    if (!page.hasParam(keysParam) || pageSize < 1 || firstPageSize < 0 || m_maxPageSize < pageSize)
         throw DbError(
             QStringLiteral("Paging needs :%1 in the statement and a page size").arg(keysParam));
     for (const QString& name : m_keys.paramNames()) {
@@ -57,8 +59,14 @@ PagedReader::PagedReader(SqlStatement& page, const QString& keysSql, const QStri
     }
 }
 
+int PagedReader::grownPageSize(int size, int maxPageSize)
+{
+    return size >= maxPageSize / 4 ? maxPageSize : size * 4;
+}
+
 void PagedReader::clear()
 {
+    m_nextPageSize = m_pageSize;
     m_pendingKeys.clear();
     m_nextKey = 0;
     m_keysComplete = true;
@@ -118,7 +126,10 @@ PagedReader::Page PagedReader::readNext()
         if (m_pendingKeys.isEmpty())
             return {};
     }
-    return readPage(m_pageSize);
+    const int size = m_nextPageSize;
+    Page page = readPage(size);
+    m_nextPageSize = grownPageSize(size, m_maxPageSize);
+    return page;
 }
 
 PagedReader::Page PagedReader::readPage(int size)

@@ -17,22 +17,29 @@
 // The first page reads just its own keys (the keys' statement with a LIMIT), then their rows.
 // The next read takes every key, without those shown, so that a row written meanwhile that sorts
 // among them comes next; then pages of rows follow until every key is read. Rows keep the keys'
-// order; a row deleted meanwhile is simply not there.
+// order; a row deleted meanwhile is simply not there. With a largest page size above the page
+// size, each page after the first is four times the one before, up to that size: a long list
+// takes few round trips, and no single read keeps the window waiting long.
 class PagedReader {
 public:
     // The parameter the page statement takes the keys in; never set by the caller.
     static const QString keysParam;
 
     // Throws DbError when the page statement has no ":xpage_keys", a size is wrong, or the
-    // keys' statement asks for a value of its own.
+    // keys' statement asks for a value of its own. A largest page size of 0 keeps every page at
+    // pageSize.
     PagedReader(SqlStatement& page, const QString& keysSql, const QString& keyField, int pageSize,
-        int firstPageSize);
+        int firstPageSize, int maxPageSize = 0);
+
+    // The size of the page after one of `size` rows.
+    static int grownPageSize(int size, int maxPageSize);
 
     QString keysSql() const { return m_keys.sql(); }
     QString firstKeysSql() const { return m_firstKeys.sql(); }
     QString keyField() const { return m_keyField; }
     int pageSize() const { return m_pageSize; }
     int firstPageSize() const { return m_firstPageSize; }
+    int maxPageSize() const { return m_maxPageSize; }
 
     struct Page {
         std::unique_ptr<ResultSet> rows; // null when the keys left nothing to read
@@ -74,6 +81,8 @@ private:
     QString m_keyField;
     int m_pageSize;
     int m_firstPageSize;
+    int m_maxPageSize;
+    int m_nextPageSize; // of the next page after the first
     QVariantList m_pendingKeys;
     qsizetype m_nextKey = 0; // the first key of m_pendingKeys not read yet
     bool m_keysComplete = true;

@@ -40,11 +40,29 @@ Query::Query(Connection* connection, const QString& sql, QObject* parent)
 
 Query::~Query() = default;
 
-void Query::setPaging(
-    const QString& keysSql, const QString& keyField, int pageSize, int firstPageSize)
+void Query::setPaging(const QString& keysSql, const QString& keyField, int pageSize,
+    int firstPageSize, int maxPageSize)
 {
-    m_reader
-        = std::make_unique<PagedReader>(m_statement, keysSql, keyField, pageSize, firstPageSize);
+    m_reader = std::make_unique<PagedReader>(
+        m_statement, keysSql, keyField, pageSize, firstPageSize, maxPageSize);
+}
+
+void Query::setSql(const QString& sql, const QString& keysSql)
+{
+    SqlStatement statement(connection(), sql);
+    std::unique_ptr<PagedReader> reader;
+    if (m_reader) {
+        // Checked against the new text before anything changes.
+        reader = std::make_unique<PagedReader>(statement, keysSql, m_reader->keyField(),
+            m_reader->pageSize(), m_reader->firstPageSize(), m_reader->maxPageSize());
+    }
+    close();
+    m_statement = std::move(statement);
+    if (reader) {
+        // The reader reads through the query's own statement.
+        m_reader = std::make_unique<PagedReader>(m_statement, keysSql, reader->keyField(),
+            reader->pageSize(), reader->firstPageSize(), reader->maxPageSize());
+    }
 }
 
 void Query::close()

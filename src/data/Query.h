@@ -26,6 +26,11 @@ public:
     ~Query() override;
 
     QString sql() const { return m_statement.sql(); }
+    // Another text for the statement (a list whose conditions follow the user's choices; their
+    // values still go in as parameters), and for a paged one the keys' statement that goes with
+    // it, read with the same key and page sizes. Drops the result and every parameter value, as
+    // close() does; throws DbError as setPaging() does, and then nothing is changed.
+    void setSql(const QString& sql, const QString& keysSql = {});
     Connection* connection() const { return m_statement.connection(); }
 
     // Distinct parameter names without the colon, in order of first use.
@@ -56,15 +61,17 @@ public:
     // order shown. execute() reads the first page (firstPageSize rows, or pageSize), and the
     // rest follows a page at a time: through canFetchMore()/fetchMore() as views and the grid
     // read on, or fetchMoreRows()/fetchAllRows() where a window needs the rows now. A read that
-    // fails empties the list: a list that stopped short never passes for the whole one.
-    void setPaging(
-        const QString& keysSql, const QString& keyField, int pageSize, int firstPageSize = 0);
+    // fails empties the list: a list that stopped short never passes for the whole one. With
+    // maxPageSize above pageSize, each page is four times the one before, up to maxPageSize.
+    void setPaging(const QString& keysSql, const QString& keyField, int pageSize,
+        int firstPageSize = 0, int maxPageSize = 0);
     bool isPaged() const { return m_reader != nullptr; }
     QString keysSql() const { return m_reader ? m_reader->keysSql() : QString(); }
     QString firstKeysSql() const { return m_reader ? m_reader->firstKeysSql() : QString(); }
     QString pageKeyField() const { return m_reader ? m_reader->keyField() : QString(); }
     int pageSize() const { return m_reader ? m_reader->pageSize() : 0; }
     int firstPageSize() const { return m_reader ? m_reader->firstPageSize() : 0; }
+    int maxPageSize() const { return m_reader ? m_reader->maxPageSize() : 0; }
     // Rows not read yet.
     bool hasMoreRows() const { return m_reader && m_rows.isOpen() && m_reader->hasMore(); }
     // The next page now, for a window that waits for it (the busy cursor); throws DbError.

@@ -1,6 +1,7 @@
 #include "HistoryPage.h"
 
 #include "core/Globals.h"
+#include "data/LikePattern.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/Values.h"
@@ -10,12 +11,39 @@
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+// What the filter strip asks for: only the conditions of the filters in use go into the
+// statement (their values as parameters), the same in the keys and in the rows (a report
+// changed meanwhile so that it no longer matches is left out). Without a filter the keys are
+// read from the writer's index alone; with one, the writer's reports are still found by that
+// index in order and the conditions are checked on them alone.
+const char* const ackFilterSql
+    = "AND CASE WHEN COALESCE(risk_report.des_department, '') = '' THEN '-' "
+      "ELSE risk_report.des_appove END = :xack\n";
+const char* const typeFilterSql = "AND risk_report.clinic_choice = :xtype\n";
+const char* const levelFilterSql
+    = "AND CASE WHEN COALESCE(risk_report.risk_level, '') = '' THEN '-' "
+      "ELSE risk_report.risk_level END = :xlevel\n";
+const char* const searchFilterSql
+    = "AND (risk_report.hn LIKE :xsearch ESCAPE '!' "
+      "OR EXISTS (SELECT 1 FROM risk_second_choice AS topic "
+      "WHERE topic.risk_second_choice_id = risk_report.risk_second_choice "
+      "AND topic.detail LIKE :xsearch ESCAPE '!') "
+      "OR risk_report.event LIKE :xsearch ESCAPE '!' "
+      "OR risk_report.problem_solving LIKE :xsearch ESCAPE '!')\n";
+// The combo boxes' value for "every one".
+const QString anyValue = QStringLiteral("*");
 
 // ack_state: whether the department a report named has acknowledged it; empty when it named none.
 // Read a page at a time (keysSql gives the order), so that a long history opens as fast as a
@@ -28,11 +56,16 @@ const char* const reportSql
       "LEFT JOIN risk_second_choice on risk_report.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
       "LEFT JOIN risk_effect on risk_report.effect = risk_effect.effect_id\n"
-      "WHERE risk_report.cid = :xcid AND risk_report.id IN (:xpage_keys)";
+      "WHERE risk_report.cid = :xcid AND risk_report.id IN (:xpage_keys)\n";
 // Newest first, so the report just written is at the top; the writer's index alone serves it.
+// The filter goes between the two.
 const char* const reportKeysSql
-    = "SELECT risk_report.id FROM risk_report WHERE risk_report.cid = :xcid\n"
-      "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
+    = "SELECT risk_report.id FROM risk_report WHERE risk_report.cid = :xcid\n";
+const char* const reportKeysOrder
+    = "ORDER BY risk_report.event_date DESC, risk_report.event_time DESC, risk_report.id DESC";
+
+// How long typing in the search box waits before the list is read.
+constexpr int searchDelayMs = 300;
 
 // The writer's id is part of the delete: a report that is not one's own is never removed, even
 // when its id reaches this page.
@@ -55,13 +88,16 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     setObjectName(QStringLiteral("ViewPage"));
 
     QRisk_Report = pagedWindowQuery("QRisk_Report", QString::fromUtf8(reportSql),
-        QString::fromUtf8(reportKeysSql), QStringLiteral("id"), this);
+        QString::fromUtf8(reportKeysSql) + QString::fromUtf8(reportKeysOrder), QStringLiteral("id"),
+        this);
     DelRisk_report = windowQuery("DelRisk_report", QString::fromUtf8(deleteSql), this);
     QReportStored = windowQuery("QReportStored", QString::fromUtf8(storedSql), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
+
+    layout->addLayout(buildFilterStrip());
 
     auto* box = Look::group(QStringLiteral("   ประวัติการเขียนความเสี่ยง   "), this);
     box->setObjectName(QStringLiteral("scGroupBox8"));
@@ -110,20 +146,119 @@ HistoryPage::HistoryPage(const RiskLookups& lookups, QWidget* parent)
     layout->addStretch(1);
 
     handle(btnDeleteReccord, &QPushButton::clicked, this, &HistoryPage::btnDeleteReccordClick);
+
+    // The keyboard follows the strip, then the list and its button.
+    setTabOrder(edHistorySearch, cbHistoryAck);
+    setTabOrder(cbHistoryAck, cbHistoryType);
+    setTabOrder(cbHistoryType, cbHistoryLevel);
+    setTabOrder(cbHistoryLevel, cxGrid2->view());
+    setTabOrder(cxGrid2->view(), btnDeleteReccord);
+}
+
+QLayout* HistoryPage::buildFilterStrip()
+{
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(6);
+
+    edHistorySearch = new QLineEdit(this);
+    edHistorySearch->setObjectName(QStringLiteral("edHistorySearch"));
+    edHistorySearch->setPlaceholderText(QStringLiteral("HN, หัวข้อ, เหตุการณ์ หรือการแก้ไข"));
+    edHistorySearch->setClearButtonEnabled(true);
+    edHistorySearch->setMaxLength(200);
+    auto* searchLabel = new QLabel(QStringLiteral("ค้นหา :"), this);
+    searchLabel->setBuddy(edHistorySearch);
+    strip->addWidget(searchLabel);
+    strip->addWidget(edHistorySearch, 1);
+
+    auto addChoice = [&](const char* name, const QString& caption,
+                         const QList<QPair<QString, QString>>& items) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(name));
+        for (const auto& [text, code] : items)
+            box->addItem(text, code);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        strip->addSpacing(6);
+        strip->addWidget(label);
+        strip->addWidget(box);
+        return box;
+    };
+    cbHistoryAck = addChoice("cbHistoryAck", QStringLiteral("การรับทราบ :"),
+        { { QStringLiteral("ทั้งหมด"), anyValue },
+            { QStringLiteral("รอรับทราบ"), QStringLiteral("N") },
+            { QStringLiteral("รับทราบแล้ว"), QStringLiteral("Y") },
+            { QStringLiteral("ไม่ได้ส่งถึงหน่วยงานใด"), QStringLiteral("-") } });
+    // As the entry page tells them apart.
+    cbHistoryType = addChoice("cbHistoryType", QStringLiteral("ประเภท :"),
+        { { QStringLiteral("ทุกประเภท"), anyValue },
+            { QStringLiteral("CLINIC"), QStringLiteral("CLINIC") },
+            { QStringLiteral("NON CLINIC"), QStringLiteral("NON CLINIC") } });
+    QList<QPair<QString, QString>> levels { { QStringLiteral("ทุกระดับ"), anyValue } };
+    for (const char* level : { "A", "B", "C", "D", "E", "F", "G", "H", "I", "1", "2", "3", "4" })
+        levels.append({ QLatin1String(level), QLatin1String(level) });
+    levels.append({ QStringLiteral("ไม่ระบุระดับ"), QStringLiteral("-") });
+    cbHistoryLevel = addChoice("cbHistoryLevel", QStringLiteral("ระดับ :"), levels);
+
+    // Typing waits for a pause; a choice reads at once. Either way the read is put off, never
+    // dropped, while another statement is under way.
+    m_filterDelay = new QTimer(this);
+    m_filterDelay->setSingleShot(true);
+    connect(m_filterDelay, &QTimer::timeout, this, [this] { later(this, [this] { load(); }); });
+    connect(edHistorySearch, &QLineEdit::textChanged, this,
+        [this] { m_filterDelay->start(searchDelayMs); });
+    for (QComboBox* box : { cbHistoryAck, cbHistoryType, cbHistoryLevel })
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { m_filterDelay->start(0); });
+    return strip;
 }
 
 void HistoryPage::pageShown()
 {
-    // The page is on screen before the list is read.
-    repaint();
+    // A page just brought up is on screen before the list is read; its rows from last time are
+    // not worth laying out and painting, only to be replaced. A page already on screen needs
+    // no paint of the list it is about to replace.
+    if (!m_onScreen) {
+        QRisk_Report->close();
+        repaint();
+        m_onScreen = true;
+    }
     load();
+}
+
+void HistoryPage::hideEvent(QHideEvent* event)
+{
+    m_onScreen = false;
+    QWidget::hideEvent(event);
 }
 
 // A failure is not swallowed: an empty list must mean "no reports", not "no server".
 void HistoryPage::load()
 {
+    m_filterDelay->stop();
+    // Each filter in use: its condition and its value.
+    QString filter;
+    QList<QPair<QString, QString>> values;
+    auto use = [&](const char* condition, const char* name, const QString& value) {
+        if (value == anyValue)
+            return;
+        filter += QString::fromUtf8(condition);
+        values.append({ QLatin1String(name), value });
+    };
+    use(ackFilterSql, "xack", cbHistoryAck->currentData().toString());
+    use(typeFilterSql, "xtype", cbHistoryType->currentData().toString());
+    use(levelFilterSql, "xlevel", cbHistoryLevel->currentData().toString());
+    const QString search = edHistorySearch->text().trimmed();
+    if (!search.isEmpty())
+        use(searchFilterSql, "xsearch", likeContaining(search));
+    if (filter != m_filter) {
+        QRisk_Report->setSql(QString::fromUtf8(reportSql) + filter,
+            QString::fromUtf8(reportKeysSql) + filter + QString::fromUtf8(reportKeysOrder));
+        m_filter = filter;
+    }
+
     QRisk_Report->close();
     QRisk_Report->setParam(QStringLiteral("xcid"), Session::user().cid);
+    for (const auto& [name, value] : std::as_const(values))
+        QRisk_Report->setParam(name, value);
     QRisk_Report->execute();
 }
 

@@ -7,11 +7,17 @@
 #include <QWidget>
 
 class DataGrid;
+class QComboBox;
+class QLayout;
+class QLineEdit;
 class QPushButton;
+class QTimer;
 class Query;
 
 // The history page: every report the logged-in user wrote, newest first; a report of one's own
-// can be deleted. Nothing else about a stored report is changed here.
+// can be deleted. Nothing else about a stored report is changed here. A strip above the list
+// narrows it (search text, acknowledgement, type, level): the list is read again with the
+// filter, so it holds every matching report, not only those read so far.
 class HistoryPage : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +28,12 @@ public:
 
     void btnDeleteReccordClick();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    QLayout* buildFilterStrip();
+    // Reads the list afresh with the strip's filter.
     void load();
     // Whether the user's report with this id is still stored.
     bool reportStored(int id, const QString& cid);
@@ -35,6 +46,13 @@ private:
 
     RiskLookups m_lookups;
 
+    QLineEdit* edHistorySearch;
+    QComboBox* cbHistoryAck;
+    QComboBox* cbHistoryType;
+    QComboBox* cbHistoryLevel;
+    QTimer* m_filterDelay;
+    // The conditions of the filters in use, as the list's statements hold them now.
+    QString m_filter;
     DataGrid* cxGrid2;
     QPushButton* btnDeleteReccord;
     Query* QRisk_Report;
@@ -42,4 +60,6 @@ private:
     Query* QReportStored;
     // A delete whose reply was lost is looked up before the user is told.
     WriteOnce m_delete;
+    // Painted since it was last hidden.
+    bool m_onScreen = false;
 };

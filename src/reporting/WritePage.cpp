@@ -118,8 +118,8 @@ QWidget* WritePage::buildPatientGroup()
     edtHN->setFixedWidth(150);
     lblAlret = new QLabel(QStringLiteral("-"), box);
     lblAlret->setObjectName(QStringLiteral("lblAlret"));
-    lblAlret->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(Look::css(Look::Alert)));
+    Look::setTextColour(lblAlret, Look::Alert);
+    Look::setBold(lblAlret);
 
     scDateEdit1 = new MaskedEdit(MaskedEdit::Date, box);
     scDateEdit1->setObjectName(QStringLiteral("scDateEdit1"));
@@ -241,7 +241,7 @@ QWidget* WritePage::buildClinicalScale()
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
     auto* strip = new QLabel(QStringLiteral("ระดับความรุนแรง"), page);
-    strip->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Look::setBold(strip);
     grid->addWidget(strip, 0, 0, 4, 1, Qt::AlignVCenter);
 
     auto* groupOfButtons = new QButtonGroup(page);
@@ -251,7 +251,7 @@ QWidget* WritePage::buildClinicalScale()
         caption->setAlignment(Qt::AlignCenter);
         auto* letter = new QLabel(QString(QLatin1Char(clinicalLetters[i])), page);
         letter->setAlignment(Qt::AlignCenter);
-        letter->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
+        Look::setBold(letter, 15);
         rbClinic[i] = new QRadioButton(page);
         rbClinic[i]->setObjectName(
             QStringLiteral("rbClinic%1").arg(QLatin1Char(clinicalLetters[i])));
@@ -293,7 +293,7 @@ QWidget* WritePage::buildNonClinicalScale()
         auto* bar = Look::colourBar(colours[i], 8, page);
         auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
         caption->setAlignment(Qt::AlignCenter);
-        caption->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+        Look::setBold(caption, 12);
         rbNon[i] = new QRadioButton(page);
         rbNon[i]->setObjectName(QStringLiteral("rbNon%1").arg(i + 1));
         rbNon[i]->setAccessibleName(QString::number(i + 1));

@@ -1,6 +1,7 @@
 #include "frm_Search.h"
 
 #include "core/Globals.h"
+#include "data/LikePattern.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The department's own topics are those whose code is the role byte for byte: the column's
 // collation alone would take "er" or "ER " for ER (the first comparison keeps the index usable,
-// the binary one makes it exact). The patterns escape with '!' (see likeText).
+// the binary one makes it exact). The patterns escape with '!' (see likeLiteral).
 const char* const searchSql
     = "select risk_second_choice.*,risk_main_choice.*,risk_department.*,if(risk_second_choice."
       "risk_department = binary :xrisk_department ,true,false)as xx,\n"
@@ -43,21 +44,6 @@ const char* const searchSql
       "risk_second_choice.risk_department = 'GLOBAL') and (\n"
       " (risk_second_choice.detail like :ww1 escape '!') or (risk_second_choice.detail like :ww2 "
       "escape '!') or (risk_second_choice.detail like :ww3 escape '!')) limit 30";
-
-// The search text as the characters typed inside a LIKE pattern: "%" and "_" are not
-// wildcards. The escape character is '!', not the backslash, whose meaning inside a string
-// literal depends on the server's sql_mode; a typed backslash is then an ordinary character.
-QString likeText(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            escaped += u'!';
-        escaped += c;
-    }
-    return escaped;
-}
 
 QIcon kindIcon(const char* name)
 {
@@ -177,7 +163,7 @@ void TfrmSearch::runSearch(const QString& text)
 {
     query->close();
     query->setParam(QStringLiteral("xrisk_department"), Session::role());
-    const QString typed = likeText(text);
+    const QString typed = likeLiteral(text);
     query->setParam(QStringLiteral("ww1"), QStringLiteral("%") + typed + QStringLiteral("%"));
     query->setParam(QStringLiteral("ww2"), typed + QStringLiteral("%"));
     query->setParam(QStringLiteral("ww3"), QStringLiteral("%") + typed);

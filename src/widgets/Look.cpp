@@ -1,6 +1,8 @@
 #include "Look.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -90,6 +92,29 @@ private:
     QHash<QString, QPixmap> m_cache;
 };
 
+// A bar of one colour with rounded ends.
+class ColourBar : public QFrame {
+public:
+    ColourBar(const QColor& colour, QWidget* parent)
+        : QFrame(parent)
+        , m_colour(colour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        painter.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+
+private:
+    QColor m_colour;
+};
+
 } // namespace
 
 namespace Look {
@@ -136,19 +161,44 @@ QString css(const QColor& colour)
         .arg(colour.blue());
 }
 
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void setBold(QWidget* widget, int pointSize)
+{
+    QFont f = widget->font();
+    f.setBold(true);
+    if (pointSize > 0)
+        f.setPointSize(pointSize);
+    widget->setFont(f);
+}
+
 QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(QStringLiteral("-"), parent);
     label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(css(colour)));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(label, colour);
+    setBold(label);
+    // The value can be copied (a citizen id, a serial) from the label's menu. Not by selecting
+    // it with the mouse: a selectable label lays its text out as a document, which cost the
+    // risk window's first frame more than all its other labels together.
+    label->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copy = new QAction(QStringLiteral("คัดลอก"), label);
+    QObject::connect(copy, &QAction::triggered, label,
+        [label] { QGuiApplication::clipboard()->setText(label->text()); });
+    label->addAction(copy);
     return label;
 }
 
 QLabel* noteLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: gray;"));
+    setTextColour(label, Qt::gray);
     return label;
 }
 
@@ -156,16 +206,17 @@ QFrame* rule(int height, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setFixedHeight(height);
-    frame->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(css(Red)));
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Red);
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
     return frame;
 }
 
 QFrame* colourBar(const QColor& colour, int height, QWidget* parent)
 {
-    auto* bar = new QFrame(parent);
+    auto* bar = new ColourBar(colour, parent);
     bar->setFixedHeight(height);
-    bar->setStyleSheet(
-        QStringLiteral("background-color: %1; border-radius: 2px;").arg(css(colour)));
     return bar;
 }
 

@@ -38,7 +38,13 @@ inline const QColor RiskRed { 210, 30, 30 };
 // "rgb(r, g, b)" for style sheets.
 QString css(const QColor& colour);
 
-// A bold label for a value the program fills (user info, serial number).
+// A widget's text in a colour of its own, and in bold (at another size when pointSize > 0).
+// Through the palette and the font rather than a style sheet: a style sheet of its own costs a
+// widget a style of its own, parsed and polished when its window opens.
+void setTextColour(QWidget* widget, const QColor& colour);
+void setBold(QWidget* widget, int pointSize = 0);
+
+// A bold label for a value the program fills (user info, serial number); its menu copies it.
 QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* parent);
 // A grey note.
 QLabel* noteLabel(const QString& text, QWidget* parent);

@@ -4,6 +4,10 @@
 #include "data/Values.h"
 
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <cmath>
 
 LookupComboBox::LookupComboBox(QWidget* parent)
     : QComboBox(parent)
@@ -11,8 +15,9 @@ LookupComboBox::LookupComboBox(QWidget* parent)
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     // Sized by a text length, not by measuring every item: a list of 20,000 Thai topic names
-    // would otherwise be shaped in full each time the box is laid out.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // would otherwise be shaped in full each time the box is laid out (see sizeHint()). Not
+    // through QComboBox's size policy: choosing one builds the drop-down list with its view
+    // at once, which every box of a window paid for as the window opened.
     setMinimumContentsLength(24);
     // A choice made by the user (popup or keyboard) becomes the value. Without a source (it was
     // destroyed) there is nothing to choose: the box only lets go of the rows.
@@ -145,3 +150,18 @@ QString LookupComboBox::displayText() const
         return {};
     return Values::text(m_source->index(index, modelColumn()).data());
 }
+
+QSize LookupComboBox::sizeHint() const
+{
+    // As QComboBox sizes itself for AdjustToMinimumContentsLengthWithIcon.
+    const QFontMetrics& fm = fontMetrics();
+    const QSize icon = iconSize();
+    QSize contents(
+        minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+        qMax(qMax(int(std::ceil(QFontMetricsF(fm).height())), 14) + 2, icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+QSize LookupComboBox::minimumSizeHint() const { return sizeHint(); }

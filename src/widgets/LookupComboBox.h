@@ -33,6 +33,11 @@ public:
     // The shown column of the chosen row, or empty.
     QString displayText() const;
 
+    // Wide enough for a text of minimumContentsLength() characters and an icon, however long
+    // the rows are; none of them is measured.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void valueChanged(const QVariant& value);
 

@@ -6,11 +6,14 @@
 #include "data/Values.h"
 #include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "reporting/HistoryPage.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -132,6 +135,84 @@ private slots:
         QVERIFY(reportReads >= 3);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         delete manage;
+        delete risk;
+    }
+
+    // The history's keys come from the writer's index in its order whatever the filter strip
+    // asks for: no filter (then from the index alone), each one alone, and all of them at once.
+    void historyFiltersKeepTheWritersIndex_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("ack");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("none") << ""
+                              << "*"
+                              << "*"
+                              << "*";
+        QTest::newRow("search") << "ยา"
+                                << "*"
+                                << "*"
+                                << "*";
+        QTest::newRow("acknowledgement") << ""
+                                         << "N"
+                                         << "*"
+                                         << "*";
+        QTest::newRow("type") << ""
+                              << "*"
+                              << "CLINIC"
+                              << "*";
+        QTest::newRow("level") << ""
+                               << "*"
+                               << "*"
+                               << "E";
+        QTest::newRow("all") << "ยา"
+                             << "-"
+                             << "NON CLINIC"
+                             << "-";
+    }
+
+    void historyFiltersKeepTheWritersIndex()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, ack);
+        QFETCH(QString, type);
+        QFETCH(QString, level);
+        AppFixture::login(QStringLiteral("1100000000077"), QStringLiteral("ผู้ทดสอบ"),
+            QStringLiteral("พยาบาล"), QStringLiteral("RM"));
+        auto* risk = new TfrmWriteRisk();
+        HistoryPage* page = risk->historyPage();
+        page->findChild<QLineEdit*>(QStringLiteral("edHistorySearch"))->setText(search);
+        for (const auto& [name, code] : { std::pair { "cbHistoryAck", ack },
+                 std::pair { "cbHistoryType", type }, std::pair { "cbHistoryLevel", level } }) {
+            auto* box = page->findChild<QComboBox*>(QLatin1String(name));
+            box->setCurrentIndex(box->findData(code));
+            QVERIFY(box->currentIndex() >= 0);
+        }
+        risk->btnViewRiskClick();
+        const Query* history = page->findChild<Query*>(QStringLiteral("QRisk_Report"));
+        QVERIFY(history->isOpen());
+        for (const QString& sql : { history->keysSql(), history->firstKeysSql() }) {
+            Query explain(frmDataModule->TavrikConnect, QStringLiteral("explain ") + sql);
+            // The values the page ran with.
+            for (const QString& name : explain.paramNames())
+                explain.setParam(name, history->param(name));
+            explain.execute();
+            bool found = false;
+            for (int row = 0; row < explain.recordCount(); ++row) {
+                if (Values::text(explain.value(row, QStringLiteral("table"))) != u"risk_report")
+                    continue;
+                found = true;
+                QCOMPARE(Values::text(explain.value(row, QStringLiteral("key"))),
+                    QStringLiteral("report_writer_date"));
+                const QString extra = Values::text(explain.value(row, QStringLiteral("Extra")));
+                QVERIFY2(!extra.contains(u"filesort"), qPrintable(extra));
+                // Without a filter, the index alone answers.
+                if (search.isEmpty() && ack == u"*" && type == u"*" && level == u"*")
+                    QVERIFY2(extra.contains(u"Using index"), qPrintable(extra));
+            }
+            QVERIFY(found);
+        }
         delete risk;
     }
 };

@@ -130,6 +130,63 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, unpaged.setPaging("select 1", "x", 10));
     }
 
+    // With a largest page size, each page after the first is four times the one before, up to
+    // that size, and a new execute() starts small again; the keys' order holds throughout. A
+    // largest size below the page size is refused.
+    void pagesGrowUpToTheLargest()
+    {
+        addPagedDepartments();
+        Query q(conn, pagedDepartmentsSql);
+        q.setPaging("select dep_code from risk_department where dep_code like 'P%' "
+                    "order by dep_code desc",
+            "dep_code", 2, 3, 8);
+        for (int run = 0; run < 2; ++run) {
+            q.execute();
+            QList<int> sizes { q.recordCount() };
+            while (q.hasMoreRows()) {
+                const int before = q.recordCount();
+                q.fetchMoreRows();
+                sizes << q.recordCount() - before;
+            }
+            QCOMPARE(sizes, (QList<int> { 3, 2, 8, 7 }));
+            for (int row = 0; row < 20; ++row)
+                QCOMPARE(q.value(row, "dep_code").toString(),
+                    QStringLiteral("P%1").arg(20 - row, 2, 10, QLatin1Char('0')));
+        }
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, q.setPaging("select dep_code from risk_department", "dep_code", 4, 0, 2));
+    }
+
+    // A list whose conditions follow the user's choices gets a new text: the page statement and
+    // its keys together, read with the same page sizes, every old value forgotten. A text that
+    // cannot be paged is refused and the query keeps its own.
+    void setSqlReplacesTheStatementAndItsKeys()
+    {
+        addPagedDepartments();
+        Query q(conn, pagedDepartmentsSql);
+        pageThrough(q);
+        q.execute();
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            q.setSql(
+                "select dep_code from risk_department", "select dep_code from risk_department"));
+        QCOMPARE(q.sql(), QString(pagedDepartmentsSql));
+        QVERIFY(q.isOpen());
+
+        q.setSql(QString(pagedDepartmentsSql) + " and detail <> :xnot",
+            "select dep_code from risk_department where dep_code like 'P%' and detail <> :xnot "
+            "order by dep_code");
+        QVERIFY(!q.isOpen());
+        q.setParam("xnot", QString("แผนก 1"));
+        q.execute();
+        QCOMPARE(q.recordCount(), 3);
+        q.fetchAllRows();
+        QCOMPARE(q.recordCount(), 19);
+        QCOMPARE(q.value(0, "dep_code").toString(), QString("P02"));
+        QCOMPARE(q.value(18, "dep_code").toString(), QString("P20"));
+        q.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.execute()); // xnot must be set again
+    }
+
     // A paged query reads on as Qt models do: a proxy in front asks canFetchMore() and
     // fetchMore(), each fetch appends one page as inserted rows (never a reset of what is
     // shown), sorting by the proxy takes them in, and only the read the user waits for shows

@@ -4,9 +4,13 @@
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
+#include "ui/Typing.h"
 #include "widgets/DataGrid.h"
 #include "widgets/TaskItem.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -28,6 +32,33 @@ void addReport(const char* cid, const QString& hn, const QString& date, const QS
         "department, des_appove) values ('01012026080000', '%1', '', '%2', 1, 'CLINIC', 1, 1, "
         "'B', 'ผู้ป่วยเบาหวาน', '%3', '%4', '%5', 'Y')")
                      .arg(QLatin1String(cid), hn, date, time, QLatin1String(department)));
+}
+
+// Reports that differ in each property the filter strip narrows by, written before the
+// sixty that follow: every one of them lies beyond the list's first page.
+void addFilterFixture()
+{
+    TestDb::exec("insert into risk_report (serial, cid, hn, clinic_choice, risk_second_choice, "
+                 "risk_level, event, event_date, event_time, department, des_appove) "
+                 "select '01012026080000', '1100000000013', concat('L', lpad(seq, 2, '0')), "
+                 "'CLINIC', 1, 'A', 'ปกติ', date_add('2026-06-01', interval seq day), "
+                 "'08:00:00', 'ER', 'Y' from seq_1_to_60");
+    TestDb::exec("insert into risk_report (serial, cid, hn, clinic_choice, risk_second_choice, "
+                 "risk_level, event, problem_solving, event_date, event_time, des_department, "
+                 "department, des_appove) values "
+                 "('1', '1100000000013', '100%', 'CLINIC', 4, 'E', 'ผู้ป่วยล้มในห้องน้ำ', NULL, "
+                 "'2024-05-05', '10:00:00', 'IPD1', 'ER', 'N'), "
+                 "('2', '1100000000013', 'A_1', 'NON CLINIC', 3, '3', NULL, 'แจ้งช่างซ่อมแล้ว', "
+                 "'2024-04-04', '10:00:00', 'IPD1', 'ER', 'Y'), "
+                 "('3', '1100000000013', 'W3', 'NON CLINIC', 6, NULL, 'ไฟดับ 50 นาที', NULL, "
+                 "'2024-03-03', '10:00:00', NULL, 'ER', 'Y'), "
+                 "('4', '1100000000013', 'X9', 'CLINIC', 2, '', 'ให้ยา 100 มก.', NULL, "
+                 "'2024-02-02', '10:00:00', '', 'ER', 'N'), "
+                 "('5', '1100000000013', 'A11', 'NON CLINIC', 3, '1', NULL, NULL, "
+                 "'2024-01-01', '10:00:00', 'ER', 'ER', 'N'), "
+                 // Another writer's report that matches every filter below is never listed.
+                 "('6', '1100000000011', 'A_1', 'NON CLINIC', 3, '3', NULL, 'แจ้งช่างซ่อมแล้ว', "
+                 "'2024-04-04', '10:00:00', 'IPD1', 'ER', 'Y')");
 }
 
 int reportCount(const QString& where)
@@ -192,6 +223,130 @@ private slots:
         // The next visit lists them all.
         openHistory();
         QTRY_COMPARE(grid()->rowCount(), 455);
+    }
+
+    // Each filter, and several together, narrows the whole history, not only the rows read so
+    // far: the matching reports lie beyond the first page. Typed "%" and "_" are literal.
+    void filtersNarrowTheWholeHistory_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("ack");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QStringList>("listed"); // besides the H and L reports
+        QTest::addColumn<int>("total");
+        const QString all = "*";
+        // Five H reports (CLINIC, B, no department) and sixty L (CLINIC, A, no department).
+        QTest::newRow("waiting") << ""
+                                 << "N" << all << all << QStringList { "100%", "A11" } << 2;
+        QTest::newRow("acknowledged") << ""
+                                      << "Y" << all << all << QStringList { "A_1" } << 1;
+        QTest::newRow("addressed to none") << ""
+                                           << "-" << all << all << QStringList { "W3", "X9" } << 67;
+        QTest::newRow("clinical") << "" << all << "CLINIC" << all << QStringList { "100%", "X9" }
+                                  << 67;
+        QTest::newRow("non-clinical")
+            << "" << all << "NON CLINIC" << all << QStringList { "A_1", "W3", "A11" } << 3;
+        QTest::newRow("level E") << "" << all << all << "E" << QStringList { "100%" } << 1;
+        QTest::newRow("level 3") << "" << all << all << "3" << QStringList { "A_1" } << 1;
+        QTest::newRow("level B") << "" << all << all << "B" << QStringList {} << 5;
+        QTest::newRow("no level") << "" << all << all << "-" << QStringList { "W3", "X9" } << 2;
+        QTest::newRow("HN with a typed %")
+            << "100%" << all << all << all << QStringList { "100%" } << 1;
+        QTest::newRow("HN with a typed _")
+            << "A_1" << all << all << all << QStringList { "A_1" } << 1;
+        QTest::newRow("topic") << "สายน้ำเกลือ" << all << all << all << QStringList { "100%" } << 1;
+        QTest::newRow("event") << "ไฟดับ" << all << all << all << QStringList { "W3" } << 1;
+        QTest::newRow("problem solving")
+            << "ช่างซ่อม" << all << all << all << QStringList { "A_1" } << 1;
+        QTest::newRow("text of the newest sixty")
+            << "ปกติ" << all << all << all << QStringList {} << 60;
+        QTest::newRow("found nowhere") << "ลิฟต์ค้าง" << all << all << all << QStringList {} << 0;
+        QTest::newRow("waiting and non-clinical")
+            << ""
+            << "N"
+            << "NON CLINIC" << all << QStringList { "A11" } << 1;
+        QTest::newRow("search and level") << "A" << all << all << "3" << QStringList { "A_1" } << 1;
+        QTest::newRow("all four") << "ล้ม"
+                                  << "N"
+                                  << "CLINIC"
+                                  << "E" << QStringList { "100%" } << 1;
+        QTest::newRow("acknowledged and clinical") << ""
+                                                   << "Y"
+                                                   << "CLINIC" << all << QStringList {} << 0;
+    }
+
+    void filtersNarrowTheWholeHistory()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, ack);
+        QFETCH(QString, type);
+        QFETCH(QString, level);
+        QFETCH(QStringList, listed);
+        QFETCH(int, total);
+        addFilterFixture();
+        openHistory();
+        QCOMPARE(grid()->rowCount(), 50); // the first page, without any of them
+        QTRY_COMPARE(grid()->rowCount(), 70);
+
+        auto choose = [&](const char* name, const QString& code) {
+            auto* box = child<QComboBox>(page(), name);
+            const int index = box->findData(code);
+            QVERIFY2(index >= 0, qPrintable(code));
+            box->setCurrentIndex(index);
+        };
+        choose("cbHistoryAck", ack);
+        choose("cbHistoryType", type);
+        choose("cbHistoryLevel", level);
+        Typing::type(child<QLineEdit>(page(), "edHistorySearch"), search);
+        // Read again with the filter once typing pauses, and read on to the end by itself.
+        QTRY_COMPARE(grid()->rowCount(), total);
+        QTest::qWait(400);
+        QCOMPARE(grid()->rowCount(), total);
+        QStringList shown = shownHns();
+        shown.removeIf([](const QString& hn) { return hn.startsWith('H') || hn.startsWith('L'); });
+        QCOMPARE(shown, listed);
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+
+        // The next visit keeps the filter.
+        openHistory();
+        QTRY_COMPARE(grid()->rowCount(), total);
+    }
+
+    // Tab walks the strip from left to right, then into the list.
+    void tabFollowsTheFilterStrip()
+    {
+        openHistory();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        child<QLineEdit>(page(), "edHistorySearch")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+            (QStringList {
+                "cbHistoryAck", "cbHistoryType", "cbHistoryLevel", "cxGrid2DBTableView1" }));
+    }
+
+    // With a filter on, a delete keeps it and moves the focus as it does without one: to the
+    // report below the deleted one as the list shows it.
+    void deleteKeepsTheFilter()
+    {
+        addFilterFixture();
+        openHistory();
+        auto* type = child<QComboBox>(page(), "cbHistoryType");
+        type->setCurrentIndex(type->findData(QStringLiteral("NON CLINIC")));
+        QTRY_COMPARE(shownHns(), (QStringList { "A_1", "W3", "A11" }));
+        focusReport("W3");
+        dialogs->answer(true);
+        pressDelete();
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(reportCount("hn = 'W3'"), 0);
+        QCOMPARE(type->currentData().toString(), QString("NON CLINIC"));
+        QCOMPARE(shownHns(), (QStringList { "A_1", "A11" }));
+        QCOMPARE(focusedHn(), QStringLiteral("A11"));
     }
 
     void deleteAsksFirst_data()

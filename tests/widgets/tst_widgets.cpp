@@ -235,6 +235,30 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // The box is as wide as 24 characters and an icon, however long its rows are (none is
+    // measured), exactly as QComboBox sizes itself by that policy.
+    void lookupSizedByTextLength()
+    {
+        Query q(conn,
+            "select dep_code, concat(detail, repeat(' ยาวมาก', 40)) as detail "
+            "from risk_department order by dep_code");
+        q.execute();
+        LookupComboBox box;
+        box.setListSource(&q, "dep_code", "detail");
+        QComboBox reference;
+        reference.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        reference.setMinimumContentsLength(24);
+        reference.setModel(&q);
+        reference.setModelColumn(1);
+        QCOMPARE(box.sizeHint(), reference.sizeHint());
+        QCOMPARE(box.minimumSizeHint(), reference.minimumSizeHint());
+        QVERIFY(box.sizeHint().width() < box.fontMetrics().horizontalAdvance(box.itemText(0)));
+        // The list still opens, with every row.
+        box.showPopup();
+        QCOMPARE(box.view()->model()->rowCount(), 5);
+        box.hidePopup();
+    }
+
     void lookupIntegerKeys_data()
     {
         QTest::addColumn<QVariant>("value");
