@@ -20,6 +20,9 @@ public:
     // Throws DbError when the statement fails.
     XlsxExport::Sheet read(QDate from, QDate to, const QString& department);
 
+    // The statement read() runs (parameters xds1, xds2 and, for one department, xdepartment).
+    static QString sql(bool oneDepartment);
+
 private:
     Connection* m_connection;
 };
