@@ -6,6 +6,7 @@
 #include "data/ThaiDate.h"
 #include "data/Values.h"
 #include "db/TestDb.h"
+#include "db/XlsxReadBack.h"
 #include "reporting/frm_WriteRisk.h"
 #include "ui/AppFixture.h"
 #include "ui/Controls.h"
@@ -17,6 +18,8 @@
 #include <QChart>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -534,19 +537,17 @@ private slots:
         path = dir.filePath(QStringLiteral("register.xlsx"));
         page.btnExportXlsxClick();
         QCOMPARE(dialogs->takeTexts(), QStringList { QStringLiteral("บันทึกไฟล์เรียบร้อย\n") + path });
-        QProcess python;
-        python.start(QStringLiteral("python3"),
-            { QStringLiteral("-c"),
-                QStringLiteral("import sys, openpyxl\n"
-                               "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                               "cells = [c for row in ws.iter_rows() for c in row]\n"
-                               "hn = [c for c in cells if c.value == '0001234']\n"
-                               "print(len(hn), all(c.data_type == 's' for c in hn))\n"),
-                path });
-        QVERIFY(python.waitForFinished(60000));
-        const QString answer = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-        QCOMPARE(answer,
-            QStringLiteral("%1 True").arg(reportsOf(QStringLiteral("ER")).size()));
+        const QJsonArray sheets = XlsxReadBack::sheets(path);
+        QCOMPARE(sheets.size(), 1);
+        int hn = 0;
+        for (const QJsonValue& row : sheets.at(0).toObject().value(QStringLiteral("rows")).toArray())
+            for (const QJsonValue& cell : row.toArray())
+                if (cell.toObject().value(QStringLiteral("value")).toString() == u"0001234") {
+                    QCOMPARE(cell.toObject().value(QStringLiteral("type")).toString(),
+                        QStringLiteral("str"));
+                    ++hn;
+                }
+        QCOMPARE(hn, int(reportsOf(QStringLiteral("ER")).size()));
     }
 };
 
