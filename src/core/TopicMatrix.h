@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TopicBands.h"
 #include "widgets/RiskHeatMap.h"
 
 #include <QDate>
@@ -28,14 +29,17 @@ struct TopicMatrix {
     QList<QStringList> rows;
     QList<RiskHeatMap::Mark> marks;
 
-    bool complete() const { return bands == 4; }
+    bool complete() const { return bands == TopicBands::maxBands; }
     // The heat map with its title, as the matrix page saves it.
     QImage heatMap(QSize size) const;
     // The heat map's title: topic, department and period.
     QString title() const;
+    // Header, rows and marks from the rows of the matrix statement (topicMatrixSql()).
+    void takeRows(const Query* matrix);
 };
 
-// Reads it; department is a code compared byte for byte. Throws DbError when a statement fails.
+// Reads it; department is a code compared byte for byte. Without four bands only the name and
+// the band count are filled in. Throws DbError when a statement fails.
 TopicMatrix readTopicMatrix(
     Connection* connection, int topic, const QString& department, QDate from, QDate to);
 

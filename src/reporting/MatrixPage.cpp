@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "data/ThaiDate.h"
 #include "data/Values.h"
+#include "data/XlsxExport.h"
 #include "data/frm_DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -63,41 +64,6 @@ const char* const countsSql
       "LEFT JOIN risk_second_choice on g.risk_second_choice = "
       "risk_second_choice.risk_second_choice_id\n"
       "group by risk_second_choice.risk_second_choice_id";
-
-// The topic's bands that the matrix uses: the department's own.
-const char* const bandsSql = "select * from risk_likelihood\n"
-                             "where risk_likelihood.risk_second_choice = :xrisk_second_choice\n"
-                             "and freq_dep = :xfreq_dep and freq_dep = binary :xfreq_dep\n"
-                             "order by freq_level";
-
-// Per severity level of the topic's reports in the period: the count, the level's score, and
-// the likelihood: the first of the department's levels 1 to 4 whose band holds the count, both
-// bounds included (0 when none does).
-const char* const matrixSql
-    = "SELECT risk_second_choice,detail,risk_level,risk_score AS Severity,freq,Likelihood,"
-      "(vvv.Likelihood * vvv.risk_score)AS LxS\n"
-      "FROM (\n"
-      "SELECT ccc.*,ccc.cc AS freq,\n"
-      "COALESCE((SELECT MIN(band.freq_level) FROM risk_likelihood band\n"
-      "  WHERE band.freq_dep = :xfreq_dep AND band.freq_dep = binary :xfreq_dep\n"
-      "  AND band.risk_second_choice = :xrisk_second_choice\n"
-      "  AND band.freq_level BETWEEN 1 AND 4\n"
-      "  AND ccc.cc >= band.freq_min AND ccc.cc <= band.freq_max), 0) AS Likelihood\n"
-      "FROM (\n"
-      "SELECT g.risk_second_choice,risk_second_choice.detail,g.risk_level,g.cc,"
-      "risk_score.risk_score\n"
-      "FROM (\n"
-      // Counted on the covering index first; the names and scores join the few groups after.
-      "SELECT risk_second_choice,risk_level,COUNT(*) AS cc FROM risk_report\n"
-      "WHERE department = :xfreq_dep AND department = binary :xfreq_dep\n"
-      "AND risk_second_choice = :xrisk_second_choice\n"
-      "AND event_date BETWEEN :xds1 AND :xds2\n"
-      "GROUP BY risk_second_choice,risk_level) AS g\n"
-      "LEFT JOIN risk_second_choice ON g.risk_second_choice = "
-      "risk_second_choice.risk_second_choice_id\n"
-      "LEFT JOIN risk_score ON g.risk_level = risk_score.risk_level\n"
-      ")AS ccc ) vvv\n"
-      "ORDER BY risk_level";
 
 // The reports behind one topic's matrix, for the saved file.
 const char* const exportReportsSql
@@ -191,7 +157,13 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
 {
     setObjectName(QStringLiteral("MattrixPage"));
     m_chooseSaveFile = [this](const QString& caption, const QString& path, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, caption, path, filter);
+        QString chosenFilter;
+        QString chosen = QFileDialog::getSaveFileName(this, caption, path, filter, &chosenFilter);
+        // A name typed without a suffix takes the one of the type chosen in the dialog.
+        if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty()
+            && chosenFilter.contains(QStringLiteral("*.xlsx")))
+            chosen += QStringLiteral(".xlsx");
+        return chosen;
     };
 
     auto makeQuery = [this](const char* name, const char* sql) {
@@ -200,8 +172,8 @@ MatrixPage::MatrixPage(const RiskLookups& lookups, QWidget* parent)
     QRisk_report2 = pagedWindowQuery("QRisk_report2", QString::fromUtf8(reportsSql),
         QString::fromUtf8(reportKeysSql), QStringLiteral("id"), this);
     QGroup_Risk_report2 = makeQuery("QGroup_Risk_report2", countsSql);
-    QMatrixChoice2 = makeQuery("QMatrixChoice2", bandsSql);
-    QMattrixColor = makeQuery("QMattrixColor", matrixSql);
+    QMatrixChoice2 = windowQuery("QMatrixChoice2", topicBandsSql(), this);
+    QMattrixColor = windowQuery("QMattrixColor", topicMatrixSql(), this);
     QExportReports = makeQuery("QExportReports", exportReportsSql);
 
     auto* layout = new QVBoxLayout(this);
@@ -336,16 +308,16 @@ QWidget* MatrixPage::buildLowerPart()
     rv->setContentsMargins(0, 0, 0, 0);
     rv->setSpacing(4);
     cxGrid8 = grid("cxGrid8", "cxGridDBTableView6", QMattrixColor, right);
-    cxGrid8->addColumn(column(
-        "cxGridDBTableView6risk_second_choice", "risk_second_choice", 40, QStringLiteral("RSC")));
     // The topic's name is the clicked count row's: kept narrow so that the numbers and their
     // colour fit beside the count grid without scrolling.
-    cxGrid8->addColumn(column("cxGridDBTableView6detail", "detail", 70));
-    cxGrid8->addColumn(column("cxGridDBTableView6risk_level", "risk_level", 58));
-    cxGrid8->addColumn(column("cxGridDBTableView6Severity", "Severity", 49));
-    cxGrid8->addColumn(column("cxGridDBTableView6freq", "freq", 33));
-    cxGrid8->addColumn(column("cxGridDBTableView6Likelihood", "Likelihood", 58));
-    cxGrid8->addColumn(column("cxGridDBTableView6LxS", "LxS", 32));
+    const QHash<QString, int> widths { { QStringLiteral("risk_second_choice"), 40 },
+        { QStringLiteral("detail"), 70 }, { QStringLiteral("risk_level"), 58 },
+        { QStringLiteral("Severity"), 49 }, { QStringLiteral("freq"), 33 },
+        { QStringLiteral("Likelihood"), 58 }, { QStringLiteral("LxS"), 32 } };
+    for (const TopicMatrixColumn& c : topicMatrixColumns()) {
+        cxGrid8->addColumn(GridColumn::text(QStringLiteral("cxGridDBTableView6") + c.field, c.field,
+            widths.value(c.field, 50), c.caption == c.field ? QString() : c.caption));
+    }
     GridColumn colour = column("cxGridDBTableView6Color", "LxS", 48, QStringLiteral("Color"));
     colour.background = productColour;
     cxGrid8->addColumn(colour);
@@ -468,8 +440,10 @@ void MatrixPage::cxGridDBTableView7CellClick()
 
     m_matrix.topic = topic;
     m_matrix.topicName = QGroup_Risk_report2->asText(QStringLiteral("detail"));
+    m_matrix.department = department;
     m_matrix.from = chosen->from;
     m_matrix.to = chosen->to;
+    m_matrix.bands = bands;
     showHeatMap();
     btnExportCsv->setEnabled(true);
     btnExportPng->setEnabled(true);
@@ -487,30 +461,15 @@ void MatrixPage::clearMatrix()
 
 void MatrixPage::showHeatMap()
 {
-    QList<RiskHeatMap::Mark> marks;
-    for (int r = 0; r < QMattrixColor->recordCount(); ++r) {
-        RiskHeatMap::Mark mark;
-        mark.label = Values::text(QMattrixColor->value(r, QStringLiteral("risk_level")));
-        // Reports written without a severity level are counted too, and said to be so.
-        if (mark.label.trimmed().isEmpty())
-            mark.label = QStringLiteral("ไม่ระบุระดับ");
-        mark.count = Values::toInt(QMattrixColor->value(r, QStringLiteral("freq")));
-        mark.likelihood = Values::toInt(QMattrixColor->value(r, QStringLiteral("Likelihood")));
-        mark.severity = Values::toInt(QMattrixColor->value(r, QStringLiteral("Severity")));
-        marks << mark;
-    }
-    RiskHeatMap1->setMarks(marks);
-    RiskHeatMap1->setTitle(QStringLiteral("%1  %2\nหน่วยงาน %3   ช่วงเวลา %4 - %5")
-                               .arg(m_matrix.topic)
-                               .arg(m_matrix.topicName, Session::role(),
-                                   Values::text(m_matrix.from), Values::text(m_matrix.to)));
+    m_matrix.takeRows(QMattrixColor);
+    RiskHeatMap1->setMarks(m_matrix.marks);
+    RiskHeatMap1->setTitle(m_matrix.title());
 }
 
 QString MatrixPage::exportBaseName() const
 {
-    auto day = [](const QVariant& d) {
-        return d.isNull() ? QStringLiteral("none")
-                          : d.toDate().toString(QStringLiteral("yyyyMMdd"));
+    auto day = [](const QDate& d) {
+        return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("none");
     };
     return QStringLiteral("matrix-%1-%2-%3")
         .arg(m_matrix.topic)
@@ -527,15 +486,8 @@ QString MatrixPage::chooseFile(const QString& caption, const QString& suffix, co
     return path;
 }
 
-void MatrixPage::btnExportCsvClick()
+void MatrixPage::readExportReports()
 {
-    if (!QMattrixColor->isOpen())
-        return;
-    const QString path = chooseFile(QStringLiteral("บันทึก Matrix เป็นไฟล์ CSV"), QStringLiteral("csv"),
-        QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-
     // The reports of the period the matrix was computed for, which the report grid may no
     // longer show.
     QExportReports->close();
@@ -544,6 +496,23 @@ void MatrixPage::btnExportCsvClick()
     QExportReports->setParam(QStringLiteral("xdepartment"), Session::role());
     QExportReports->setParam(QStringLiteral("xrisk_second_choice"), m_matrix.topic);
     QExportReports->execute();
+}
+
+void MatrixPage::btnExportCsvClick()
+{
+    if (!QMattrixColor->isOpen())
+        return;
+    const QString path = chooseFile(QStringLiteral("บันทึก Matrix เป็นไฟล์ CSV หรือ Excel"),
+        QStringLiteral("csv"), QStringLiteral("CSV (*.csv);;Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    // The name's suffix says which: a workbook for .xlsx, the comma-separated file otherwise.
+    if (QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0) {
+        exportXlsx(path);
+        return;
+    }
+
+    readExportReports();
 
     QList<QStringList> rows;
     rows << QStringList { QStringLiteral("Matrix"), QString::number(m_matrix.topic),
@@ -559,6 +528,62 @@ void MatrixPage::btnExportCsvClick()
 
     QString error;
     if (!CsvExport::write(path, rows, &error)) {
+        Dialogs::error(QStringLiteral("บันทึกไฟล์ไม่สำเร็จ ") + path + QStringLiteral("\n") + error);
+        return;
+    }
+    Dialogs::message(QStringLiteral("บันทึกไฟล์เรียบร้อย\n") + path);
+}
+
+void MatrixPage::exportXlsx(const QString& path)
+{
+    using XlsxExport::Kind;
+    readExportReports();
+
+    const QList<QStringList> preface {
+        { QStringLiteral("Matrix"), QString::number(m_matrix.topic), m_matrix.topicName },
+        { QStringLiteral("หน่วยงาน"), Session::role() },
+        { QStringLiteral("ช่วงเวลา"), Values::text(m_matrix.from), Values::text(m_matrix.to) },
+        {},
+    };
+
+    // The matrix as on screen; its numbers as numbers, the level as the text it is.
+    XlsxExport::Sheet matrix;
+    matrix.name = QStringLiteral("Matrix %1").arg(m_matrix.topic);
+    matrix.preface = preface;
+    const QList<TopicMatrixColumn> columns = topicMatrixColumns();
+    for (const TopicMatrixColumn& c : columns) {
+        const bool text = c.field == u"detail" || c.field == u"risk_level";
+        matrix.columns << XlsxExport::Column { c.caption, text ? Kind::Text : Kind::Number,
+            c.field == u"detail" ? 40.0 : 0.0 };
+    }
+    for (const QStringList& row : std::as_const(m_matrix.rows))
+        matrix.rows << QVariantList(row.cbegin(), row.cend());
+
+    // Its reports with the report grid's columns: ids and HNs as text, dates as dates.
+    XlsxExport::Sheet reports;
+    reports.name = QStringLiteral("รายงาน");
+    reports.preface = preface;
+    const QHash<QString, Kind> kinds { { QStringLiteral("risk_second_choice_id"), Kind::Number },
+        { QStringLiteral("event_date"), Kind::Date },
+        { QStringLiteral("event_time"), Kind::Time } };
+    QStringList fields;
+    for (int i = 0; i < cxGrid6->columnCount(); ++i) {
+        const GridColumn& c = cxGrid6->column(i);
+        if (c.field.isEmpty())
+            continue;
+        reports.columns << XlsxExport::Column { c.caption.isEmpty() ? c.field : c.caption,
+            kinds.value(c.field, Kind::Text) };
+        fields << c.field;
+    }
+    for (int r = 0; r < QExportReports->recordCount(); ++r) {
+        QVariantList row;
+        for (const QString& f : std::as_const(fields))
+            row << QExportReports->value(r, f);
+        reports.rows << row;
+    }
+
+    QString error;
+    if (!XlsxExport::write(path, { matrix, reports }, &error)) {
         Dialogs::error(QStringLiteral("บันทึกไฟล์ไม่สำเร็จ ") + path + QStringLiteral("\n") + error);
         return;
     }

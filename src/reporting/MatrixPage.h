@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RiskLookups.h"
+#include "core/TopicMatrix.h"
 
 #include <QDate>
 #include <QVariant>
@@ -17,7 +18,8 @@ class RiskHeatMap;
 
 // The risk matrix of a period: the department's reports, the counts per topic, the clicked
 // topic's bands and its likelihood x severity per severity level, drawn as a heat map too. The
-// matrix and its reports can be saved as a spreadsheet file, the heat map as a picture.
+// matrix and its reports can be saved as a spreadsheet file (CSV or Excel), the heat map as a
+// picture.
 class MatrixPage : public QWidget {
     Q_OBJECT
 public:
@@ -63,17 +65,16 @@ private:
     void clearMatrix();
     void showHeatMap();
     QString exportBaseName() const;
+    void readExportReports();
+    // The matrix and its reports as a workbook of two sheets.
+    void exportXlsx(const QString& path);
     QString chooseFile(const QString& caption, const QString& suffix, const QString& filter);
 
     RiskLookups m_lookups;
     SaveFileChooser m_chooseSaveFile;
-    // What the matrix on screen was computed for (the date boxes may have changed since).
-    struct Shown {
-        int topic = 0;
-        QString topicName;
-        QVariant from;
-        QVariant to;
-    } m_matrix;
+    // The matrix on screen and what it was computed for (the date boxes may have changed
+    // since).
+    TopicMatrix m_matrix;
 
     Query* QRisk_report2;
     Query* QGroup_Risk_report2;

@@ -3,8 +3,11 @@
 // heat map and the saved files.
 #include "app/frm_Main.h"
 #include "core/Globals.h"
+#include "core/TopicMatrix.h"
 #include "data/Query.h"
+#include "data/frm_DataModule.h"
 #include "db/TestDb.h"
+#include "db/XlsxReadBack.h"
 #include "reporting/MatrixPage.h"
 #include "reporting/TopicBandsTab.h"
 #include "reporting/frm_WriteRisk.h"
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -886,6 +891,134 @@ private slots:
             + report.arg("E", "01/01/2026") + "\r\n" + report.arg("E", "01/01/2026") + "\r\n"
             + report.arg("A", "31/01/2026") + "\r\n";
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    }
+
+    void xlsxHoldsTheMatrixAndItsReports()
+    {
+        addBands(1, standardBands);
+        addReports(1, QStringLiteral("E"), periodStart, 2);
+        addReports(1, QStringLiteral("A"), periodEnd, 1);
+        addReports(2, QStringLiteral("E"), periodStart, 1); // another topic: not in the file
+        process();
+        clickCount(1);
+
+        QStringList asked;
+        const QString path = files.filePath(QStringLiteral("matrix.XLSX"));
+        page->setSaveFileChooser(
+            [&](const QString& caption, const QString& suggested, const QString& filter) {
+                asked << caption << QFileInfo(suggested).fileName() << filter;
+                return path;
+            });
+        QTest::mouseClick(child<QPushButton>(page, QStringLiteral("btnExportCsv")), Qt::LeftButton);
+        QCOMPARE(asked.value(2), QStringLiteral("CSV (*.csv);;Excel (*.xlsx)"));
+        QCOMPARE(dialogs->takeTexts(), QStringList { QStringLiteral("บันทึกไฟล์เรียบร้อย\n") + path });
+
+        const QJsonArray sheets = XlsxReadBack::sheets(path);
+        QCOMPARE(sheets.size(), 2);
+        auto cells = [](const QJsonObject& sheet, int row) {
+            QStringList out;
+            for (const QJsonValue& c :
+                sheet.value(QStringLiteral("rows")).toArray().at(row).toArray())
+                out << c.toObject().value(QStringLiteral("type")).toString() + u':'
+                        + c.toObject().value(QStringLiteral("value")).toString();
+            return out;
+        };
+        // The matrix under what it was computed for; its numbers are numbers.
+        const QJsonObject matrix = sheets.at(0).toObject();
+        QCOMPARE(cells(matrix, 0).mid(0, 3),
+            (QStringList { "str:Matrix", "str:1", "str:" + fallTopic }));
+        QCOMPARE(cells(matrix, 1).mid(0, 2), (QStringList { "str:หน่วยงาน", "str:ER" }));
+        QCOMPARE(cells(matrix, 4).join(u','),
+            QStringLiteral("str:RSC,str:detail,str:risk_level,str:Severity,str:freq,"
+                           "str:Likelihood,str:LxS"));
+        QCOMPARE(cells(matrix, 6),
+            (QStringList {
+                "int:1", "str:" + fallTopic, "str:E", "int:3", "int:2", "int:1", "int:3" }));
+        QCOMPARE(matrix.value(QStringLiteral("freeze")).toString(), QStringLiteral("A6"));
+        QCOMPARE(matrix.value(QStringLiteral("filter")).toString(), QStringLiteral("A5:G7"));
+
+        // Its reports: the writer's id and the HN as text, the date a date, the time a time.
+        const QJsonObject reports = sheets.at(1).toObject();
+        QCOMPARE(cells(reports, 4).join(u','),
+            QStringLiteral("str:RSC,str:department,str:cid,str:write_date_thai,str:hn,"
+                           "str:risk_level,str:event_date,str:event_time,str:detail_1"));
+        QCOMPARE(cells(reports, 7),
+            (QStringList { "int:1", "str:ER", "str:1100000000013", "str:วันพุธ", "str:000000001",
+                "str:A", "datetime:2026-01-31T00:00:00", "time:08:30:00", "str:" + fallTopic }));
+        QCOMPARE(reports.value(QStringLiteral("rows")).toArray().size(), 8);
+
+        // A file that cannot be written is said so.
+        const QString nowhere = files.filePath(QStringLiteral("missing/matrix.xlsx"));
+        page->setSaveFileChooser(
+            [&](const QString&, const QString&, const QString&) { return nowhere; });
+        QTest::mouseClick(child<QPushButton>(page, QStringLiteral("btnExportCsv")), Qt::LeftButton);
+        const QList<ScriptedDialogs::Shown> shown = dialogs->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, QStringLiteral("error"));
+        QVERIFY(shown.first().text.startsWith(QStringLiteral("บันทึกไฟล์ไม่สำเร็จ ") + nowhere));
+    }
+
+    // The shared piece that other pages and reports use computes what this page shows.
+    void topicMatrixEqualsThePage()
+    {
+        addBands(1, standardBands);
+        addBands(1, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 99 } }, QStringLiteral("IPD1"));
+        addReports(1, QStringLiteral("A"), periodStart, 1);
+        addReports(1, QStringLiteral("H"), periodEnd, 6);
+        addReports(1, QStringLiteral("G"), periodEnd.addDays(1), 5); // after the period
+        addReports(1, QStringLiteral("Z"), periodStart, 4); // no score
+        addReports(1, QString(), periodStart, 2); // no level
+        addReports(1, QStringLiteral("E"), periodStart, 3, QStringLiteral("IPD1"));
+        addReports(1, QStringLiteral("E"), periodStart, 3, QStringLiteral("er"));
+        process();
+        clickCount(1);
+
+        const TopicMatrix m = readTopicMatrix(
+            frmDataModule->TavrikConnect, 1, QStringLiteral("ER"), periodStart, periodEnd);
+        QVERIFY(m.complete());
+        QCOMPARE(m.topicName, fallTopic);
+        DataGrid* grid8 = grid("cxGrid8");
+        QStringList captions;
+        QList<QStringList> shown;
+        for (int r = 0; r < grid8->rowCount(); ++r)
+            shown << QStringList();
+        for (int c = 0; c < grid8->columnCount(); ++c) {
+            const GridColumn& column = grid8->column(c);
+            if (column.name == u"cxGridDBTableView6Color")
+                continue;
+            captions << (column.caption.isEmpty() ? column.field : column.caption);
+            for (int r = 0; r < grid8->rowCount(); ++r)
+                shown[r] << grid8->cellText(r, column.name);
+        }
+        QCOMPARE(m.header, captions);
+        QCOMPARE(m.rows, shown);
+        QCOMPARE(m.rows.size(), 4);
+
+        auto* heatMap = child<RiskHeatMap>(page, QStringLiteral("RiskHeatMap1"));
+        auto marks = [](const QList<RiskHeatMap::Mark>& list) {
+            QStringList out;
+            for (const RiskHeatMap::Mark& k : list)
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(k.label)
+                           .arg(k.count)
+                           .arg(k.likelihood)
+                           .arg(k.severity);
+            return out;
+        };
+        QCOMPARE(marks(m.marks), marks(heatMap->marks()));
+        QCOMPARE(m.title(), heatMap->title());
+        QCOMPARE(m.heatMap(RiskHeatMap::PictureSize), heatMap->toImage(RiskHeatMap::PictureSize));
+
+        // Another department's bands give its own matrix; too few bands give none.
+        const TopicMatrix ipd = readTopicMatrix(
+            frmDataModule->TavrikConnect, 1, QStringLiteral("IPD1"), periodStart, periodEnd);
+        QCOMPARE(marks(ipd.marks), QStringList { "E 3 4 3" });
+        const TopicMatrix partial = readTopicMatrix(
+            frmDataModule->TavrikConnect, 2, QStringLiteral("ER"), periodStart, periodEnd);
+        QCOMPARE(partial.bands, 0);
+        QVERIFY(!partial.complete());
+        QVERIFY(partial.rows.isEmpty());
+        QVERIFY(partial.marks.isEmpty());
     }
 
     void pngOfTheHeatMap()
