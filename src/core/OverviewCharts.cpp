@@ -1,5 +1,6 @@
 #include "core/OverviewCharts.h"
 
+#include "data/ThaiDate.h"
 #include "widgets/RiskHeatMap.h"
 
 #include <QBarCategoryAxis>
@@ -17,35 +18,39 @@ namespace Overview {
 
 namespace {
 
-// Severity score of a group on the matrix's 1-4 scale.
-constexpr std::array<int, HarmGroups> harmSeverity { 1, 2, 3, 4, 2, 4, 0 };
+    // Severity score of a group on the matrix's 1-4 scale.
+    constexpr std::array<int, HarmGroups> harmSeverity { 1, 2, 3, 4, 2, 4, 0 };
 
-QChart* newChart(const QString& title)
-{
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    return chart;
-}
+    QChart* newChart(const QString& title)
+    {
+        auto* chart = new QChart;
+        chart->setTitle(title);
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->legend()->setAlignment(Qt::AlignBottom);
+        // Every group's name whole in the legend at the page's first size.
+        QFont legend = chart->legend()->font();
+        legend.setPointSizeF(legend.pointSizeF() * 0.85);
+        chart->legend()->setFont(legend);
+        chart->setMargins(QMargins(4, 4, 4, 4));
+        return chart;
+    }
 
-// A count axis in whole numbers, from 0 to a little over the largest bar.
-QValueAxis* countAxis(int largest)
-{
-    auto* axis = new QValueAxis;
-    axis->setLabelFormat(QStringLiteral("%d"));
-    const int top = qMax(4, largest + (largest + 9) / 10);
-    axis->setRange(0, top);
-    axis->setTickCount(5);
-    axis->applyNiceNumbers();
-    return axis;
-}
+    // A count axis in whole numbers, from 0 to a little over the largest bar.
+    QValueAxis* countAxis(int largest)
+    {
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat(QStringLiteral("%d"));
+        const int top = qMax(4, largest + (largest + 9) / 10);
+        axis->setRange(0, top);
+        axis->setTickCount(5);
+        axis->applyNiceNumbers();
+        return axis;
+    }
 
-QString elided(const QString& text, int pixels)
-{
-    return QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, pixels);
-}
+    QString elided(const QString& text, int pixels)
+    {
+        return QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, pixels);
+    }
 
 } // namespace
 
@@ -61,9 +66,9 @@ QString harmCaption(int harm)
     case HarmGI:
         return QStringLiteral("G-I");
     case HarmN12:
-        return QStringLiteral("Non clinic 1-2");
+        return QStringLiteral("NC 1-2");
     case HarmN34:
-        return QStringLiteral("Non clinic 3-4");
+        return QStringLiteral("NC 3-4");
     default:
         return QStringLiteral("ไม่ระบุระดับ");
     }
@@ -89,7 +94,8 @@ QColor harmColour(int harm)
 
 QChart* monthsChart(const QList<Month>& months)
 {
-    QChart* chart = newChart(QStringLiteral("จำนวนรายงานต่อเดือน (ตามวันที่เกิดเหตุ) แยกตามระดับความรุนแรง"));
+    QChart* chart
+        = newChart(QStringLiteral("จำนวนรายงานต่อเดือน (ตามวันที่เกิดเหตุ) แยกตามระดับความรุนแรง"));
     auto* series = new QStackedBarSeries;
     int largest = 0;
     for (int harm = 0; harm < HarmGroups; ++harm) {
@@ -100,15 +106,31 @@ QChart* monthsChart(const QList<Month>& months)
             *set << m.counts.at(harm);
         series->append(set);
     }
+    // Short labels fit under a year's twelve bars: the month alone, its Buddhist-era year in
+    // the axis title, while no month comes twice; "ม.ค.69" on a longer period.
+    const QLocale thai(QLocale::Thai, QLocale::Thailand);
+    const bool monthAlone = months.size() <= 12;
     QStringList labels;
+    QStringList years;
     for (const Month& m : months) {
-        labels << m.label;
+        const QDateTime at(m.start, QTime(0, 0));
+        labels << FormatThaiDate(
+            monthAlone ? QStringLiteral("mmm") : QStringLiteral("mmmee"), at, thai);
+        const QString year = FormatThaiDate(QStringLiteral("eeee"), at, thai);
+        if (!years.contains(year))
+            years << year;
         largest = qMax(largest, m.total);
     }
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
-    x->setLabelsAngle(months.size() > 8 ? -45 : 0);
+    QFont small = x->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    x->setLabelsFont(small);
+    x->setLabelsAngle(monthAlone ? 0 : -90);
+    x->setTruncateLabels(false);
+    if (!years.isEmpty())
+        x->setTitleText(QStringLiteral("พ.ศ. ") + years.join(QStringLiteral(" - ")));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis* y = countAxis(largest);
@@ -168,6 +190,7 @@ QChart* departmentsChart(const QList<Count>& departments)
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     x->setLabelsAngle(labels.size() > 8 ? -45 : 0);
+    x->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis* y = countAxis(largest);
@@ -206,6 +229,7 @@ QChart* ackChart(const QList<Ack>& ack)
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     x->setLabelsAngle(labels.size() > 8 ? -45 : 0);
+    x->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis* y = countAxis(largest);

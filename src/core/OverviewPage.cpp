@@ -39,9 +39,8 @@
 namespace {
 
 // A department's rows are its code byte for byte; the plain comparison keeps the index in use.
-const char* const departmentCondition
-    = "\nAND risk_report.department = :xdepartment "
-      "AND risk_report.department = binary :xdepartment";
+const char* const departmentCondition = "\nAND risk_report.department = :xdepartment "
+                                        "AND risk_report.department = binary :xdepartment";
 
 // Every month of the period, also those without a report, with the period's reports counted
 // per harm group of their level. The reports are counted per day and level first, in the order
@@ -124,17 +123,17 @@ const char* const departmentsDepSql
     "CAST(COALESCE(SUM(risk_report.des_appove = 'N' AND "                                          \
     "COALESCE(STR_TO_DATE(risk_report.serial, '%d%m%Y%H%i%s'), risk_report.event_date) "           \
     "< NOW() - INTERVAL 7 DAY), 0) AS SIGNED) AS overdue\n"
-const char* const ackSql = "SELECT risk_report.des_department,\n" OVERVIEW_ACK_COLUMNS
-                           "FROM risk_report\n"
-                           "WHERE risk_report.event_date BETWEEN :xds1 AND :xds2\n"
-                           "AND risk_report.des_department > ''\n"
-                           "GROUP BY risk_report.des_department\n"
-                           "ORDER BY risk_report.des_department";
-const char* const ackDepSql = "SELECT :xdepartment AS des_department,\n" OVERVIEW_ACK_COLUMNS
-                              "FROM risk_report\n"
-                              "WHERE risk_report.des_department = :xdepartment\n"
-                              "AND risk_report.des_department = binary :xdepartment\n"
-                              "AND risk_report.event_date BETWEEN :xds1 AND :xds2";
+const char* const ackSql
+    = "SELECT risk_report.des_department,\n" OVERVIEW_ACK_COLUMNS "FROM risk_report\n"
+      "WHERE risk_report.event_date BETWEEN :xds1 AND :xds2\n"
+      "AND risk_report.des_department > ''\n"
+      "GROUP BY risk_report.des_department\n"
+      "ORDER BY risk_report.des_department";
+const char* const ackDepSql
+    = "SELECT :xdepartment AS des_department,\n" OVERVIEW_ACK_COLUMNS "FROM risk_report\n"
+      "WHERE risk_report.des_department = :xdepartment\n"
+      "AND risk_report.des_department = binary :xdepartment\n"
+      "AND risk_report.event_date BETWEEN :xds1 AND :xds2";
 #undef OVERVIEW_ACK_COLUMNS
 
 // The reports behind a bar: rows a page at a time, by the keys in display order.
@@ -199,7 +198,8 @@ PdfReport::Table tableOf(const DataGrid* g)
     return table;
 }
 
-constexpr QSize printedChartSize { 1400, 620 };
+// Drawn at about the size it is printed, so that its text reads as the tables' does.
+constexpr QSize printedChartSize { 1000, 420 };
 
 } // namespace
 
@@ -214,9 +214,8 @@ OverviewPage::OverviewPage(Scope scope, QWidget* parent)
 
     const QString dep = QString::fromUtf8(departmentCondition);
     const QString topic = QString::fromUtf8(topicCondition);
-    auto q = [this](const char* name, const QString& text) {
-        return windowQuery(name, text, this);
-    };
+    auto q
+        = [this](const char* name, const QString& text) { return windowQuery(name, text, this); };
     QOverviewDepartmentList = q("QOverviewDepartmentList", sql(departmentListSql));
     QOverviewMonths = q("QOverviewMonths", sql(monthsSql, {}));
     QOverviewMonthsDep = q("QOverviewMonthsDep", sql(monthsSql, dep));
@@ -334,7 +333,8 @@ QWidget* OverviewPage::buildTopStrip()
     btnExportPdf = new QPushButton(QStringLiteral("ส่งออก PDF"), strip);
     btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
     btnExportPdf->setIcon(Look::icon(QStringLiteral("export-png")));
-    btnExportPdf->setToolTip(QStringLiteral("รายงานสำหรับการประชุม: กราฟ ตาราง และ Matrix ของหัวข้อที่เลือก"));
+    btnExportPdf->setToolTip(
+        QStringLiteral("รายงานสำหรับการประชุม: กราฟ ตาราง และ Matrix ของหัวข้อที่เลือก"));
     btnExportXlsx = new QPushButton(QStringLiteral("ส่งออก Excel"), strip);
     btnExportXlsx->setObjectName(QStringLiteral("btnExportXlsx"));
     btnExportXlsx->setIcon(Look::icon(QStringLiteral("export-csv")));
@@ -370,17 +370,16 @@ QWidget* OverviewPage::buildTabs()
 
     cxGridOverviewMonths = grid("cxGridOverviewMonths", this);
     cxGridOverviewMonths->setQuery(QOverviewMonths);
-    cxGridOverviewMonths->addColumn(column("colMonth", "month_name", 76, QStringLiteral("เดือน")));
+    cxGridOverviewMonths->addColumn(column("colMonth", "month_name", 72, QStringLiteral("เดือน")));
     for (int harm = 0; harm < Overview::HarmGroups; ++harm) {
         const QString field = Overview::harmField(harm);
-        QString caption = Overview::harmCaption(harm);
-        caption.replace(QStringLiteral("Non clinic "), QStringLiteral("NC "));
-        GridColumn c = GridColumn::text(QStringLiteral("col_") + field, field, 46, caption);
-        cxGridOverviewMonths->addColumn(c);
+        const int width = harm < Overview::HarmN12 ? 36 : harm == Overview::HarmNone ? 72 : 46;
+        cxGridOverviewMonths->addColumn(GridColumn::text(
+            QStringLiteral("col_") + field, field, width, Overview::harmCaption(harm)));
     }
-    cxGridOverviewMonths->addColumn(column("colTotal", "total", 50, QStringLiteral("รวม")));
-    tabsOverview->addTab(chartAndGrid(&chartMonths, cxGridOverviewMonths, 430),
-        QStringLiteral("รายเดือน"));
+    cxGridOverviewMonths->addColumn(column("colTotal", "total", 44, QStringLiteral("รวม")));
+    tabsOverview->addTab(
+        chartAndGrid(&chartMonths, cxGridOverviewMonths, 445), QStringLiteral("รายเดือน"));
 
     cxGridOverviewTopics = grid("cxGridOverviewTopics", this);
     cxGridOverviewTopics->setQuery(QOverviewTopics);
@@ -392,8 +391,8 @@ QWidget* OverviewPage::buildTabs()
     cxGridOverviewTopics->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxGridOverviewTopics->setToolTip(
         QStringLiteral("เลือกหัวข้อ (Ctrl+คลิก) เพื่อพิมพ์ Matrix ในไฟล์ PDF เมื่อเลือกหน่วยงานเดียว"));
-    tabsOverview->addTab(chartAndGrid(&chartTopics, cxGridOverviewTopics, 330),
-        QStringLiteral("10 หัวข้อสูงสุด"));
+    tabsOverview->addTab(
+        chartAndGrid(&chartTopics, cxGridOverviewTopics, 330), QStringLiteral("10 หัวข้อสูงสุด"));
 
     if (m_scope == Scope::Hospital) {
         cxGridOverviewDepartments = grid("cxGridOverviewDepartments", this);
@@ -432,7 +431,8 @@ QWidget* OverviewPage::buildReportList()
     cxGridOverviewReports->setQuery(QOverviewReports);
     cxGridOverviewReports->addColumn(
         column("colReportTopic", "risk_second_choice_id", 41, QStringLiteral("RSC")));
-    cxGridOverviewReports->addColumn(column("colReportDetail", "detail_1", 236, QStringLiteral("หัวข้อ")));
+    cxGridOverviewReports->addColumn(
+        column("colReportDetail", "detail_1", 236, QStringLiteral("หัวข้อ")));
     cxGridOverviewReports->addColumn(column("colReportDepartment", "department", 66));
     cxGridOverviewReports->addColumn(column("colReportLevel", "risk_level", 58));
     cxGridOverviewReports->addColumn(column("colReportDate", "event_date", 80));
@@ -457,9 +457,12 @@ void OverviewPage::pageShown()
     QOverviewDepartmentList->close();
     QOverviewDepartmentList->execute();
     for (int r = 0; r < QOverviewDepartmentList->recordCount(); ++r) {
-        const QString code = Values::text(QOverviewDepartmentList->value(r, QStringLiteral("dep_code")));
-        const QString name = Values::text(QOverviewDepartmentList->value(r, QStringLiteral("detail")));
-        cbOverviewDepartment->addItem(name.isEmpty() ? code : code + QStringLiteral("  ") + name, code);
+        const QString code
+            = Values::text(QOverviewDepartmentList->value(r, QStringLiteral("dep_code")));
+        const QString name
+            = Values::text(QOverviewDepartmentList->value(r, QStringLiteral("detail")));
+        cbOverviewDepartment->addItem(
+            name.isEmpty() ? code : code + QStringLiteral("  ") + name, code);
     }
     m_departmentsRead = true;
 }
@@ -475,8 +478,8 @@ bool OverviewPage::refusedToSession() const
 {
     // The reports listed carry the writers' citizen ids and the patients' HNs: nothing is read
     // for anyone without the rights of the page's scope.
-    const bool open = m_scope == Scope::Hospital ? Session::isRiskManager()
-                                                 : isOpenTo(Session::role());
+    const bool open
+        = m_scope == Scope::Hospital ? Session::isRiskManager() : isOpenTo(Session::role());
     if (open)
         return false;
     Dialogs::message(m_scope == Scope::Hospital
@@ -648,8 +651,8 @@ void OverviewPage::listReports(const QDate& from, const QDate& to, const QString
 {
     // A cleared list (a new run) reads nothing.
     if (!from.isValid()) {
-        for (Query* q :
-            { QOverviewReports, QOverviewReportsDep, QOverviewReportsTopic, QOverviewReportsTopicDep })
+        for (Query* q : { QOverviewReports, QOverviewReportsDep, QOverviewReportsTopic,
+                 QOverviewReportsTopicDep })
             q->close();
         lblOverviewReports->setText(QStringLiteral("คลิกแท่งกราฟหรือแถวในตาราง เพื่อดูรายงาน"));
         return;
@@ -674,8 +677,10 @@ void OverviewPage::listReports(const QDate& from, const QDate& to, const QString
         q->setParam(QStringLiteral("xtopic"), *topic);
     cxGridOverviewReports->setQuery(q);
     q->execute();
-    lblOverviewReports->setText(QStringLiteral("รายงาน: %1   %2").arg(caption,
-        dep.isEmpty() ? QStringLiteral("ทุกหน่วยงาน") : QStringLiteral("หน่วยงาน ") + dep));
+    lblOverviewReports->setText(
+        QStringLiteral("รายงาน: %1   %2")
+            .arg(caption,
+                dep.isEmpty() ? QStringLiteral("ทุกหน่วยงาน") : QStringLiteral("หน่วยงาน ") + dep));
 }
 
 void OverviewPage::monthClicked(int index)
@@ -723,14 +728,15 @@ void OverviewPage::cxGridOverviewDepartmentsCellClick()
         departmentClicked(cxGridOverviewDepartments->query()->currentRow());
 }
 
-QString OverviewPage::chooseFile(const QString& caption, const QString& suffix, const QString& filter)
+QString OverviewPage::chooseFile(
+    const QString& caption, const QString& suffix, const QString& filter)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString base = QStringLiteral("overview-%1-%2-%3")
-                             .arg(m_shown.department.isEmpty() ? QStringLiteral("all")
-                                                               : m_shown.department,
-                                 m_shown.period.from.toString(QStringLiteral("yyyyMMdd")),
-                                 m_shown.period.to.toString(QStringLiteral("yyyyMMdd")));
+    const QString base
+        = QStringLiteral("overview-%1-%2-%3")
+              .arg(m_shown.department.isEmpty() ? QStringLiteral("all") : m_shown.department,
+                  m_shown.period.from.toString(QStringLiteral("yyyyMMdd")),
+                  m_shown.period.to.toString(QStringLiteral("yyyyMMdd")));
     QString path = m_chooseSaveFile
         ? m_chooseSaveFile(caption, QDir(folder).filePath(base + u'.' + suffix), filter)
         : QString();
@@ -794,8 +800,8 @@ void OverviewPage::btnExportPdfClick()
                 section.table = { { QStringLiteral("หมายเหตุ") },
                     { { QStringLiteral("หน่วยงาน %1 มี Mattrix Level ของหัวข้อนี้ %2 ระดับ "
                                        "ต้องมีครบ 4 ระดับจึงจะคำนวณ Matrix ได้")
-                              .arg(m_shown.department)
-                              .arg(matrix.bands) } } };
+                            .arg(m_shown.department)
+                            .arg(matrix.bands) } } };
             }
             report.addSection(section);
         }

@@ -76,8 +76,8 @@ void loadFixture()
     const QString old = serialAt(now.addDays(-20));
     const QString recent = serialAt(now.addDays(-1));
     int id = 0;
-    auto add = [&](const char* dep, QDate day, QVariant level, QVariant topic,
-                   const char* to = "", const char* ack = "", QString serial = {}) {
+    auto add = [&](const char* dep, QDate day, QVariant level, QVariant topic, const char* to = "",
+                   const char* ack = "", QString serial = {}) {
         ++id;
         fixture << Report { id, QString::fromLatin1(dep), day, level, topic,
             QString::fromLatin1(to), QString::fromLatin1(ack),
@@ -246,7 +246,8 @@ class TestOverview : public QObject {
                 || (!department.isEmpty() && r.addressedTo != department))
                 continue;
             auto& a = ack[r.addressedTo];
-            const QDateTime written = QDateTime::fromString(r.serial, QStringLiteral("ddMMyyyyHHmmss"));
+            const QDateTime written
+                = QDateTime::fromString(r.serial, QStringLiteral("ddMMyyyyHHmmss"));
             if (r.acknowledged == u"N") {
                 ++a[0];
                 if ((written.isValid() ? written : r.eventDate.startOfDay()) < weekAgo)
@@ -405,9 +406,14 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank start") << "" << "10/03/2026" << "กรุณาใส่วันที่เริ่มต้นของช่วงเวลา";
-        QTest::newRow("no such day") << "15/01/2026" << "31/02/2026" << "วันที่สิ้นสุดของช่วงเวลาไม่ถูกต้อง";
-        QTest::newRow("reversed") << "10/03/2026" << "15/01/2026"
+        QTest::newRow("blank start") << ""
+                                     << "10/03/2026"
+                                     << "กรุณาใส่วันที่เริ่มต้นของช่วงเวลา";
+        QTest::newRow("no such day") << "15/01/2026"
+                                     << "31/02/2026"
+                                     << "วันที่สิ้นสุดของช่วงเวลาไม่ถูกต้อง";
+        QTest::newRow("reversed") << "10/03/2026"
+                                  << "15/01/2026"
                                   << "วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุดของช่วงเวลา";
     }
 
@@ -511,7 +517,8 @@ private slots:
         const QString pdf = path + QStringLiteral(".pdf");
         QCOMPARE(dialogs->takeTexts(), QStringList { QStringLiteral("บันทึกไฟล์เรียบร้อย\n") + pdf });
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+        text.start(
+            QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
         QVERIFY(text.waitForFinished(60000));
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(content.contains(QStringLiteral("ภาพรวมความเสี่ยง")), qPrintable(content.left(400)));
@@ -540,7 +547,8 @@ private slots:
         const QJsonArray sheets = XlsxReadBack::sheets(path);
         QCOMPARE(sheets.size(), 1);
         int hn = 0;
-        for (const QJsonValue& row : sheets.at(0).toObject().value(QStringLiteral("rows")).toArray())
+        for (const QJsonValue& row :
+            sheets.at(0).toObject().value(QStringLiteral("rows")).toArray())
             for (const QJsonValue& cell : row.toArray())
                 if (cell.toObject().value(QStringLiteral("value")).toString() == u"0001234") {
                     QCOMPARE(cell.toObject().value(QStringLiteral("type")).toString(),
