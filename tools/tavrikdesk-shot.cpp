@@ -26,16 +26,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
