@@ -96,18 +96,18 @@ const char* const topicsSql
       "risk_second_choice.risk_second_choice_id\n"
       "ORDER BY g.cc DESC, g.risk_second_choice";
 
-// Reports per department; the departments without one in the period are listed with 0.
+// Reports per department, those without one in the period at 0. A department is its code
+// byte for byte, as the reports behind a row are chosen (grouping on the bytes is also cheaper
+// than on the collation's weights).
 const char* const departmentsSql
-    = "SELECT d.department, d.cc FROM (\n"
-      "SELECT risk_report.department, CAST(COUNT(*) AS SIGNED) AS cc FROM risk_report\n"
+    = "SELECT MIN(d.department) AS department, CAST(SUM(d.cc) AS SIGNED) AS cc FROM (\n"
+      "SELECT MIN(risk_report.department) AS department, COUNT(*) AS cc FROM risk_report\n"
       "WHERE risk_report.event_date BETWEEN :xds1 AND :xds2\n"
-      "GROUP BY risk_report.department\n"
+      "GROUP BY CAST(risk_report.department AS BINARY)\n"
       "UNION ALL\n"
-      "SELECT risk_department.dep_code, 0 FROM risk_department\n"
-      "WHERE NOT EXISTS (SELECT 1 FROM risk_report\n"
-      "WHERE risk_report.department = risk_department.dep_code\n"
-      "AND risk_report.event_date BETWEEN :xds1 AND :xds2)) AS d\n"
-      "ORDER BY d.cc DESC, d.department";
+      "SELECT risk_department.dep_code, 0 FROM risk_department) AS d\n"
+      "GROUP BY CAST(d.department AS BINARY)\n"
+      "ORDER BY cc DESC, department";
 const char* const departmentsDepSql
     = "SELECT :xdepartment AS department, CAST(COUNT(*) AS SIGNED) AS cc FROM risk_report\n"
       "WHERE risk_report.event_date BETWEEN :xds1 AND :xds2%1";
