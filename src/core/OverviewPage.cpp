@@ -42,22 +42,20 @@ namespace {
 const char* const departmentCondition = "\nAND risk_report.department = :xdepartment "
                                         "AND risk_report.department = binary :xdepartment";
 
-// Every month of the period, also those without a report, with the period's reports counted
-// per harm group of their level. The reports are counted per day and level first, in the order
-// of the index that alone serves it; the months then add up a few hundred rows. A level that is
-// none of A-I and 1-4 (or none at all) is counted apart, so the groups add up to the total.
+// Every month of the period, also those without a report (made from three digits, no
+// common table expression: MySQL 5.7 has none), with the period's reports counted per harm
+// group of their level. The reports are counted per day and level first, in the order of the
+// index that alone serves it; the months then add up a few hundred rows. A level that is none
+// of A-I and 1-4 (or none at all) is counted apart, so the groups add up to the total.
+#define OVERVIEW_DIGITS                                                                            \
+    "(SELECT 0 AS n UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 "  \
+    "UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "                 \
+    "UNION ALL SELECT 9)"
+#define OVERVIEW_MONTH_START                                                                       \
+    "(CAST(DATE_FORMAT(:xds1, '%Y-%m-01') AS DATE) "                                               \
+    "+ INTERVAL (hundreds.n * 100 + tens.n * 10 + units.n) MONTH)"
 const char* const monthsSql
-    = "WITH RECURSIVE months (month_start) AS (\n"
-      "SELECT CAST(DATE_FORMAT(:xds1, '%Y-%m-01') AS DATE)\n"
-      "UNION ALL\n"
-      "SELECT month_start + INTERVAL 1 MONTH FROM months\n"
-      "WHERE month_start + INTERVAL 1 MONTH <= :xds2),\n"
-      "days AS (\n"
-      "SELECT risk_report.event_date, risk_report.risk_level, COUNT(*) AS cc\n"
-      "FROM risk_report\n"
-      "WHERE risk_report.event_date BETWEEN :xds1 AND :xds2%1\n"
-      "GROUP BY risk_report.event_date, risk_report.risk_level)\n"
-      "SELECT months.month_start,\n"
+    = "SELECT months.month_start,\n"
       "CONCAT(ELT(MONTH(months.month_start), 'ม.ค.', 'ก.พ.', 'มี.ค.', 'เม.ย.', 'พ.ค.', "
       "'มิ.ย.', 'ก.ค.', 'ส.ค.', 'ก.ย.', 'ต.ค.', 'พ.ย.', 'ธ.ค.'), ' ', "
       "YEAR(months.month_start) + 543) AS month_name,\n"
@@ -77,11 +75,23 @@ const char* const monthsSql
       "('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', '1', '2', '3', '4') THEN days.cc END), 0) "
       "AS SIGNED) AS harm_none,\n"
       "CAST(COALESCE(SUM(days.cc), 0) AS SIGNED) AS total\n"
-      "FROM months\n"
-      "LEFT JOIN days ON days.event_date >= months.month_start\n"
+      "FROM (\n"
+      "SELECT " OVERVIEW_MONTH_START " AS month_start\n"
+      "FROM " OVERVIEW_DIGITS " AS units\n"
+      "CROSS JOIN " OVERVIEW_DIGITS " AS tens\n"
+      "CROSS JOIN " OVERVIEW_DIGITS " AS hundreds\n"
+      "WHERE " OVERVIEW_MONTH_START " <= :xds2) AS months\n"
+      "LEFT JOIN (\n"
+      "SELECT risk_report.event_date, risk_report.risk_level, COUNT(*) AS cc\n"
+      "FROM risk_report\n"
+      "WHERE risk_report.event_date BETWEEN :xds1 AND :xds2%1\n"
+      "GROUP BY risk_report.event_date, risk_report.risk_level) AS days\n"
+      "ON days.event_date >= months.month_start\n"
       "AND days.event_date < months.month_start + INTERVAL 1 MONTH\n"
       "GROUP BY months.month_start\n"
       "ORDER BY months.month_start";
+#undef OVERVIEW_MONTH_START
+#undef OVERVIEW_DIGITS
 
 // The ten topics with most reports, by key: two topics of one name are counted apart, and
 // reports whose topic is gone share one row without a name.
@@ -506,6 +516,11 @@ std::optional<OverviewPage::Period> OverviewPage::period() const
         return refuse(dsOverview2, QStringLiteral("สิ้นสุด"));
     if (*from > *to) {
         Dialogs::message(QStringLiteral("วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุดของช่วงเวลา"));
+        return std::nullopt;
+    }
+    // The months statement makes at most this many months: a longer period would lose its last.
+    if (QDate(from->year(), from->month(), 1).addMonths(MaxMonths) <= *to) {
+        Dialogs::message(QStringLiteral("ช่วงเวลาต้องไม่เกิน %1 เดือน").arg(MaxMonths));
         return std::nullopt;
     }
     return Period { *from, *to };

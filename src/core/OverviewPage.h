@@ -33,6 +33,8 @@ public:
     OverviewPage(Scope scope, QWidget* parent);
 
     Scope scope() const { return m_scope; }
+    // The longest period, in months.
+    static constexpr int MaxMonths = 1000;
     // Called each time the window shows this page through its task item.
     void pageShown();
 

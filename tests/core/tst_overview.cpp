@@ -439,6 +439,25 @@ private slots:
         QVERIFY(!child<QPushButton>(&page, QStringLiteral("btnExportPdf"))->isEnabled());
     }
 
+    // The longest period still ends with its own last month.
+    void longestPeriodKeepsItsLastMonth()
+    {
+        loginAs(QStringLiteral("RM"));
+        OverviewPage page(OverviewPage::Scope::Hospital, nullptr);
+        const QDate from = QDate(2026, 3, 10).addMonths(-(OverviewPage::MaxMonths - 1));
+        setPeriod(&page, from, periodEnd);
+        page.btnOverviewRunClick();
+        QCOMPARE(dialogs->takeTexts(), QStringList());
+        const QList<Overview::Month> months = page.months();
+        QCOMPARE(months.size(), OverviewPage::MaxMonths);
+        QCOMPARE(months.first().start, QDate(from.year(), from.month(), 1));
+        QCOMPARE(months.last().start, QDate(2026, 3, 1));
+        int total = 0;
+        for (const Overview::Month& m : months)
+            total += m.total;
+        QCOMPARE(total, int(reportsOf({}).size()) + 1); // and the day before the period
+    }
+
     // A bar or a grid row lists exactly its reports; with a department chosen, that
     // department's only.
     void clicksListTheirReports()
