@@ -257,7 +257,8 @@ QWidget* MatrixPage::buildPeriodStrip()
     btnExportCsv = new QPushButton(QStringLiteral("ส่งออก CSV"), strip);
     btnExportCsv->setObjectName(QStringLiteral("btnExportCsv"));
     btnExportCsv->setIcon(Look::icon(QStringLiteral("export-csv")));
-    btnExportCsv->setToolTip(QStringLiteral("บันทึก Matrix และรายงานของหัวข้อนี้เป็นไฟล์ CSV"));
+    btnExportCsv->setToolTip(
+        QStringLiteral("บันทึก Matrix และรายงานของหัวข้อนี้เป็นไฟล์ CSV หรือ Excel (.xlsx)"));
     btnExportPng = new QPushButton(QStringLiteral("บันทึกภาพ"), strip);
     btnExportPng->setObjectName(QStringLiteral("btnExportPng"));
     btnExportPng->setIcon(Look::icon(QStringLiteral("export-png")));

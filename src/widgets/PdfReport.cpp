@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <numeric>
@@ -129,7 +130,9 @@ public:
 
     // Scaled to the body's width and the room below, never above its own size or stretched;
     // on a new page when less than half of the size it would have there is left.
-    void picture(const QImage& image)
+    // reserve: the height of what should follow on the same page (the section's table), kept
+    // free while the picture still gets half the size it would have on a page of its own.
+    void picture(const QImage& image, double reserve)
     {
         if (image.isNull())
             return;
@@ -140,70 +143,136 @@ public:
             size.scale(QSizeF(m_body.width(), room).boundedTo(size), Qt::KeepAspectRatio);
             return size;
         };
-        QSizeF size = fit(left());
-        if (size.height() < fit(m_body.height()).height() / 2) {
+        const double half = fit(m_body.height()).height() / 2;
+        auto choose = [&] {
+            const QSizeF kept = fit(left() - reserve);
+            return kept.height() >= half ? kept : fit(left());
+        };
+        QSizeF size = choose();
+        if (size.height() < half) {
             newPage();
-            size = fit(left());
+            size = choose();
         }
         const double x = m_body.left() + (m_body.width() - size.width()) / 2;
         add(pictureItem(QRectF(QPointF(x, m_y), size), image));
         m_y += size.height();
     }
 
-    void table(const PdfReport::Table& t)
+    // Each cell as the lines it wraps into.
+    using Lines = QList<QStringList>;
+
+    // A table measured for the page: its columns' widths and every cell's lines.
+    struct TableShape {
+        int columns = 0;
+        QList<double> widths;
+        bool hasHeader = false;
+        Lines header;
+        QList<Lines> rows;
+        double headerHeight = 0;
+        double height = 0; // all of it on one page
+    };
+
+    static int lineCount(const Lines& lines)
     {
-        const int columns = int(qMax<qsizetype>(t.header.size(),
+        qsizetype n = 1;
+        for (const QStringList& cell : lines)
+            n = qMax(n, cell.size());
+        return int(n);
+    }
+
+    TableShape shape(const PdfReport::Table& t) const
+    {
+        TableShape shape;
+        shape.columns = int(qMax<qsizetype>(t.header.size(),
             std::accumulate(t.rows.cbegin(), t.rows.cend(), qsizetype(0),
                 [](qsizetype n, const QStringList& r) { return qMax(n, r.size()); })));
-        if (columns == 0)
-            return;
-        const QFont cellFont = font(9);
-        const QFont headerFont = font(9, true);
+        if (shape.columns == 0)
+            return shape;
         const double pad = cellPadding();
-        const QList<double> widths = columnWidths(t, columns, cellFont, headerFont);
-
-        auto rowHeight = [&](const QStringList& cells, const QFont& f) {
-            const QFontMetricsF metrics(f, m_device);
-            double height = metrics.lineSpacing();
-            for (int c = 0; c < columns; ++c) {
-                const QRectF r = metrics.boundingRect(QRectF(0, 0, widths.at(c) - 2 * pad, 1e6),
-                    Qt::AlignLeft | Qt::TextWordWrap, cells.value(c));
-                height = qMax(height, r.height());
-            }
-            // A row taller than a page is cut at the page.
-            return qMin(height + 2 * pad, m_body.height() / 2);
+        shape.widths = columnWidths(t, shape.columns, cellFont(), headerFont());
+        auto wrap = [&](const QStringList& cells, const QFont& f) {
+            Lines lines;
+            for (int c = 0; c < shape.columns; ++c)
+                lines << wrapLines(cells.value(c), f, shape.widths.at(c) - 2 * pad);
+            return lines;
         };
-        auto drawRow = [&](const QStringList& cells, const QFont& f, double height, QColor fill) {
-            double x = m_body.left();
-            for (int c = 0; c < columns; ++c) {
-                const QRectF cell(x, m_y, widths.at(c), height);
-                add(boxItem(cell, fill));
-                add(textItem(cell.adjusted(pad, pad, -pad, -pad), cells.value(c), f,
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap));
-                x += widths.at(c);
-            }
-            m_y += height;
-        };
+        shape.hasHeader = !t.header.isEmpty();
+        shape.header = wrap(t.header, headerFont());
+        if (shape.hasHeader)
+            shape.headerHeight = lineCount(shape.header) * lineHeight(headerFont()) + 2 * pad;
+        shape.height = shape.headerHeight;
+        for (const QStringList& row : t.rows) {
+            shape.rows << wrap(row, cellFont());
+            shape.height += lineCount(shape.rows.last()) * lineHeight(cellFont()) + 2 * pad;
+        }
+        return shape;
+    }
 
-        const double headerHeight = rowHeight(t.header, headerFont);
+    void table(const TableShape& shape)
+    {
+        if (shape.columns == 0)
+            return;
+        const int columns = shape.columns;
+        const QList<double>& widths = shape.widths;
+        const QFont cellFont = this->cellFont();
+        const QFont headerFont = this->headerFont();
+        const double pad = cellPadding();
+
+        // Lines [first, first + count) of every cell, boxed.
+        auto drawLines
+            = [&](const Lines& lines, const QFont& f, int first, int count, QColor fill) {
+                  const double spacing = lineHeight(f);
+                  const double height = count * spacing + 2 * pad;
+                  double x = m_body.left();
+                  for (int c = 0; c < columns; ++c) {
+                      add(boxItem(QRectF(x, m_y, widths.at(c), height), fill));
+                      const QStringList& cell = lines.at(c);
+                      for (int i = first; i < first + count && i < cell.size(); ++i)
+                          add(textItem(QRectF(x + pad, m_y + pad + (i - first) * spacing,
+                                           widths.at(c) - 2 * pad, spacing),
+                              cell.at(i), f, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip));
+                      x += widths.at(c);
+                  }
+                  m_y += height;
+              };
+
+        const Lines& headerLines = shape.header;
+        const double headerHeight = shape.headerHeight;
         const QColor headerFill(0xDD, 0xEB, 0xF7);
         auto header = [&] {
-            if (!t.header.isEmpty())
-                drawRow(t.header, headerFont, headerHeight, headerFill);
+            if (shape.hasHeader)
+                drawLines(headerLines, headerFont, 0, lineCount(headerLines), headerFill);
         };
+        const double spacing = lineHeight(cellFont);
+        auto linesLeft = [&] { return int((left() - 2 * pad) / spacing); };
+        // What a page holds under its header.
+        const int pageLines = qMax(1, int((m_body.height() - headerHeight - 2 * pad) / spacing));
+
         // The header never stands alone at the foot of a page.
-        const double firstRow = t.rows.isEmpty() ? 0 : rowHeight(t.rows.first(), cellFont);
-        if (headerHeight + firstRow > left())
+        if (headerHeight + (shape.rows.isEmpty() ? 0 : spacing + 2 * pad) > left())
             newPage();
         header();
-        for (const QStringList& row : t.rows) {
-            const double height = rowHeight(row, cellFont);
-            if (height > left()) {
-                newPage();
-                // Carried on: the columns are named again on every page.
-                header();
+        for (const Lines& lines : shape.rows) {
+            const int total = lineCount(lines);
+            bool turned = false;
+            for (int done = 0; done < total;) {
+                const int remaining = total - done;
+                const int room = linesLeft();
+                // A row that a page holds goes over whole; a longer one is carried on line by
+                // line, so that no text is cut off.
+                if (!turned && room < remaining && (remaining <= pageLines || room < 1)) {
+                    newPage();
+                    // Carried on: the columns are named again on every page.
+                    header();
+                    turned = true;
+                    continue;
+                }
+                // At least a line on a fresh page, whatever the header took.
+                const int count = qMax(1, qMin(room, remaining));
+                turned = false;
+                drawLines(lines, cellFont, done, count, QColor());
+                done += count;
             }
-            drawRow(row, cellFont, height, QColor());
         }
     }
 
@@ -213,6 +282,31 @@ private:
     void add(const Item& item) { m_pages.last().append(item); }
 
     double cellPadding() const { return resolution / pointsPerInch * 2.5; }
+    QFont cellFont() const { return font(9); }
+    QFont headerFont() const { return font(9, true); }
+
+    // The lines a text breaks into within a width (Thai between its words too).
+    QStringList wrapLines(const QString& text, const QFont& f, double width) const
+    {
+        QStringList out;
+        for (const QString& paragraph : text.split(u'\n')) {
+            QTextLayout layout(paragraph, f, m_device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+                ++lines;
+            }
+            layout.endLayout();
+            if (lines == 0)
+                out << QString();
+        }
+        return out;
+    }
 
     // Each column as wide as its longest line wants, shrunk in proportion (the text wraps) when
     // together they are wider than the page; a narrow column keeps its room.
@@ -331,10 +425,12 @@ bool PdfReport::write(const QString& path, QString* error)
         if (!s.heading.isEmpty())
             layout.paragraph(s.heading, headingFont);
         layout.space(layout.lineHeight(headingFont) * 0.3);
-        layout.picture(s.picture);
-        if (!s.picture.isNull() && !s.table.header.isEmpty())
-            layout.space(layout.lineHeight(headingFont) * 0.5);
-        layout.table(s.table);
+        const Layout::TableShape table = layout.shape(s.table);
+        const double gap = layout.lineHeight(headingFont) * 0.5;
+        layout.picture(s.picture, table.columns > 0 ? table.height + gap : 0);
+        if (!s.picture.isNull() && table.columns > 0)
+            layout.space(gap);
+        layout.table(table);
         layout.space(layout.lineHeight(headingFont));
     }
 

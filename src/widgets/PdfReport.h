@@ -7,10 +7,11 @@
 
 // A report for printing and filing, written with QPdfWriter: A4 landscape, a title and a
 // subtitle on the first page, then the sections in order. Each section has a heading, an
-// optional picture (scaled to fit the page, never stretched) and an optional table; a table
-// longer than a page goes on over the next pages with its header repeated. At the foot of every
-// page: "หน้า n / m" and the date printed, in the Buddhist era. The Thai font is embedded, so
-// the text can be searched and copied out of the file.
+// optional picture (scaled to fit the page, never stretched; smaller where that keeps a short
+// table beside it on the page) and an optional table; a table longer than a page goes on over
+// the next pages with its header repeated, and so does a row taller than the room left. At the
+// foot of every page: "หน้า n / m" and the date printed, in the Buddhist era. The Thai font is
+// embedded, so the text can be searched and copied out of the file. Needs a QGuiApplication.
 class PdfReport {
 public:
     struct Table {

@@ -123,6 +123,39 @@ private slots:
         }());
     }
 
+    void rowTallerThanAPageIsCarriedOn()
+    {
+        // An event text of a hundred lines: none of it is cut off at a page's end.
+        QStringList event;
+        for (int i = 1; i <= 100; ++i)
+            event << QStringLiteral("L%1 ผู้ป่วยลื่นล้มในห้องน้ำ").arg(i, 3, 10, QLatin1Char('0'));
+        PdfReport::Table t;
+        t.header = { QStringLiteral("เลขที่"), QStringLiteral("เหตุการณ์") };
+        t.rows = { { QStringLiteral("R0001"), QStringLiteral("สั้น") },
+            { QStringLiteral("R0002"), event.join(u'\n') },
+            { QStringLiteral("R0003"), QStringLiteral("สั้น") } };
+        PdfReport report(title, QString());
+        report.addSection({ QStringLiteral("รายงาน"), QImage(), t });
+        const QString path = dir.filePath(QStringLiteral("tall.pdf"));
+        QString error;
+        QVERIFY2(report.write(path, &error), qPrintable(error));
+        QVERIFY(report.pageCount() >= 3);
+
+        QStringList seen;
+        for (int n = 1; n <= report.pageCount(); ++n) {
+            const QString text = pdfText(path, n);
+            QVERIFY2(text.contains(QStringLiteral("เหตุการณ์")), qPrintable(QString::number(n)));
+            for (const QRegularExpressionMatch& m :
+                QRegularExpression(QStringLiteral("[LR]\\d{3,4}")).globalMatch(text))
+                seen << m.captured();
+        }
+        QStringList expected { QStringLiteral("R0001"), QStringLiteral("R0002") };
+        for (const QString& line : event)
+            expected << line.left(4);
+        expected << QStringLiteral("R0003");
+        QCOMPARE(seen, expected);
+    }
+
     void pictureFitsThePage()
     {
         // Far larger than the page: scaled down whole, never stretched past the margins.
@@ -157,6 +190,14 @@ private slots:
         QVERIFY2(
             red.width() > page.width() - 2 * margin - 4, qPrintable(QString::number(red.width())));
         QVERIFY(qAbs(double(red.width()) / red.height() - 4.0) < 0.3);
+
+        // A heat map and its short table stay together: the picture gives way.
+        PdfReport matrix(title, QString());
+        matrix.addSection(
+            { QStringLiteral("Matrix"), QImage(800, 560, QImage::Format_RGB32), longTable(6) });
+        QVERIFY2(matrix.write(path, &error), qPrintable(error));
+        QCOMPARE(matrix.pageCount(), 1);
+        QVERIFY(pdfText(path, 1).contains(QStringLiteral("R0006")));
     }
 
     void unwritablePathFails()
