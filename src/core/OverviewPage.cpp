@@ -209,7 +209,7 @@ PdfReport::Table tableOf(const DataGrid* g)
 }
 
 // Drawn at about the size it is printed, so that its text reads as the tables' does.
-constexpr QSize printedChartSize { 1000, 420 };
+constexpr QSize printedChartSize { 720, 300 };
 
 } // namespace
 
@@ -543,7 +543,7 @@ void OverviewPage::btnOverviewRunClick()
     m_shown = { true, *chosen, chosenDepartment() };
     readFigures();
     showCharts();
-    listReports({}, {}, {}, std::nullopt, {});
+    clearReportList();
     btnExportPdf->setEnabled(true);
     btnExportXlsx->setEnabled(true);
 }
@@ -664,14 +664,6 @@ QString OverviewPage::periodCaption() const
 void OverviewPage::listReports(const QDate& from, const QDate& to, const QString& department,
     const std::optional<QVariant>& topic, const QString& caption)
 {
-    // A cleared list (a new run) reads nothing.
-    if (!from.isValid()) {
-        for (Query* q : { QOverviewReports, QOverviewReportsDep, QOverviewReportsTopic,
-                 QOverviewReportsTopicDep })
-            q->close();
-        lblOverviewReports->setText(QStringLiteral("คลิกแท่งกราฟหรือแถวในตาราง เพื่อดูรายงาน"));
-        return;
-    }
     if (refusedToSession())
         return;
     // A risk person's lists are the own department's whatever was clicked.
@@ -696,6 +688,15 @@ void OverviewPage::listReports(const QDate& from, const QDate& to, const QString
         QStringLiteral("รายงาน: %1   %2")
             .arg(caption,
                 dep.isEmpty() ? QStringLiteral("ทุกหน่วยงาน") : QStringLiteral("หน่วยงาน ") + dep));
+}
+
+void OverviewPage::clearReportList()
+{
+    // The reports of the figures shown before are not this period's.
+    for (Query* q :
+        { QOverviewReports, QOverviewReportsDep, QOverviewReportsTopic, QOverviewReportsTopicDep })
+        q->close();
+    lblOverviewReports->setText(QStringLiteral("คลิกแท่งกราฟหรือแถวในตาราง เพื่อดูรายงาน"));
 }
 
 void OverviewPage::monthClicked(int index)

@@ -86,6 +86,7 @@ private:
     // one the page may list) and of a topic when one is given.
     void listReports(const QDate& from, const QDate& to, const QString& department,
         const std::optional<QVariant>& topic, const QString& caption);
+    void clearReportList();
     void monthClicked(int index);
     void topicClicked(int index);
     void departmentClicked(int index);
