@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
+#include "core/OverviewPage.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -746,6 +748,73 @@ std::vector<Row> startupRows(const QString& database, int reps)
 
 } // namespace
 
+// The overview of a year as the risk manager processes it (the administration window's page):
+// the page's button, its statements through Query, against the same statements sent raw, and
+// the server's own time for them. department empty: the whole hospital.
+Row overviewRow(Connection* connection, RawClient& raw, const QString& department, int reps)
+{
+    const SessionUser before = Session::user();
+    SessionUser manager = before;
+    manager.role = QStringLiteral("RM");
+    Session::start(manager);
+    auto* page = new OverviewPage(OverviewPage::Scope::Hospital, frmMainfrom);
+    page->pageShown();
+    control<MaskedEdit>(page, "dsOverview1")->setDate(QDate(2026, 1, 1));
+    control<MaskedEdit>(page, "dsOverview2")->setDate(QDate(2026, 12, 31));
+    auto* box = control<QComboBox>(page, "cbOverviewDepartment");
+    const int chosen = department.isEmpty() ? 0 : box->findData(department);
+    if (chosen < 0)
+        fail(QStringLiteral("no department %1 to choose in the overview").arg(department));
+    box->setCurrentIndex(chosen);
+    auto* run = control<QPushButton>(page, "btnOverviewRun");
+
+    const QStringList names = department.isEmpty()
+        ? QStringList { QStringLiteral("QOverviewMonths"), QStringLiteral("QOverviewTopics"),
+              QStringLiteral("QOverviewAck"), QStringLiteral("QOverviewDepartments") }
+        : QStringList { QStringLiteral("QOverviewMonthsDep"), QStringLiteral("QOverviewTopicsDep"),
+              QStringLiteral("QOverviewAckDep"), QStringLiteral("QOverviewDepartmentsDep") };
+    QList<QByteArray> sent;
+    for (const QString& name : names) {
+        QHash<QString, QVariant> params = { { QStringLiteral("xds1"), QDate(2026, 1, 1) },
+            { QStringLiteral("xds2"), QDate(2026, 12, 31) } };
+        if (!department.isEmpty())
+            params.insert(QStringLiteral("xdepartment"), department);
+        sent << bind(connection, control<Query>(page, qPrintable(name))->sql(), params);
+    }
+
+    RoundTrips trips(connection);
+    Samples mine, limit, server;
+    int roundTrips = 0;
+    for (int i = 0; i < reps; ++i) {
+        limit.add(timeMs([&] {
+            for (const QByteArray& sql : sent)
+                raw.run(sql);
+        }));
+        double serverMs = 0;
+        for (double ms : raw.lastServerTimes(int(sent.size())))
+            serverMs += ms;
+        server.add(serverMs);
+        trips.mark();
+        mine.add(timeMs([&] { run->click(); }));
+        roundTrips = trips.sinceMark();
+    }
+    const int reports = [&] {
+        int n = 0;
+        for (const Overview::Month& m : page->months())
+            n += m.total;
+        return n;
+    }();
+    delete page;
+    Session::start(before);
+    return { QStringLiteral("overview of a year (2026), %1 — %2 reports, %3 statements")
+                 .arg(department.isEmpty() ? QStringLiteral("whole hospital") : department,
+                     number(reports, 0))
+                 .arg(sent.size()),
+        mine.text() + QStringLiteral(", %1 round trips (charts and grids drawn)").arg(roundTrips),
+        limit.text() + QStringLiteral("; server %1 (goal < 150 ms)").arg(server.text()),
+        ratio(mine.median(), limit.median()) };
+}
+
 int main(int argc, char* argv[])
 {
     // Only the start-up figures, e.g. while working on the start.
@@ -1006,6 +1075,12 @@ int main(int argc, char* argv[])
                     monthReports))
                 rows.push_back(row);
         }
+    }
+
+    if (all) {
+        progress("overview");
+        rows.push_back(overviewRow(connection, raw, QString(), reps));
+        rows.push_back(overviewRow(connection, raw, writer.role, reps));
     }
 
     rows.push_back(windowRow);

@@ -83,7 +83,12 @@ CREATE TABLE risk_report (
     KEY report_department_topic_date (department, risk_second_choice, event_date, risk_level),
     KEY report_topic_date (risk_second_choice, event_date),
     KEY report_date (event_date),
-    KEY report_addressed (des_department, des_appove)
+    KEY report_addressed (des_department, des_appove),
+    KEY report_date_level (event_date, risk_level),
+    KEY report_date_topic (event_date, risk_second_choice),
+    KEY report_date_department (event_date, department),
+    KEY report_department_date_level (department, event_date, risk_level),
+    KEY report_addressed_date (des_department, event_date, des_appove, serial)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_thai_520_w2;
 
 CREATE TABLE risk_likelihood (

@@ -11,6 +11,7 @@
 #include "app/frm_Login.h"
 #include "app/frm_Main.h"
 #include "core/Globals.h"
+#include "core/OverviewPage.h"
 #include "data/frm_DataModule.h"
 #include "reporting/frm_Search.h"
 #include "reporting/frm_WriteRisk.h"
@@ -22,15 +23,19 @@
 #include "widgets/TaskItem.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -297,6 +302,71 @@ QWidget* stageAdminFreq()
     return window;
 }
 
+// The overview of the demo hospital's year, ER chosen, the topic with most reports picked for
+// the printed matrix and November's reports listed below.
+OverviewPage* stageOverviewPage()
+{
+    TfrmRiskMange* window = openAdministration("btnOverview");
+    auto* page = control<OverviewPage>(window, "OverviewPage");
+    control<MaskedEdit>(page, "dsOverview1")->setMaskedText(QStringLiteral("01/01/2026"));
+    control<MaskedEdit>(page, "dsOverview2")->setMaskedText(QStringLiteral("31/12/2026"));
+    auto* departments = control<QComboBox>(page, "cbOverviewDepartment");
+    departments->setCurrentIndex(departments->findData(QStringLiteral("ER")));
+    control<QPushButton>(page, "btnOverviewRun")->click();
+    QCoreApplication::processEvents();
+    auto* months = control<DataGrid>(page, "cxGridOverviewMonths");
+    requireRows(months);
+    clickRow(months, 10, "colMonth");
+    requireRows(control<DataGrid>(page, "cxGridOverviewReports"));
+    auto* topics = control<DataGrid>(page, "cxGridOverviewTopics");
+    requireRows(topics);
+    clickRow(topics, 0, "colTopic");
+    return page;
+}
+
+QWidget* stageOverview()
+{
+    stageOverviewPage();
+    return frmRiskMange.data();
+}
+
+// Says nothing: the saved file's box is the expected end of the export.
+class QuietDialogs final : public DialogsImpl {
+public:
+    void message(const QString&) override { }
+    bool confirm(const QString& text) override { fail("the program asked: " + text); }
+    void error(const QString& text) override { fail("the program reported: " + text); }
+    bool pick(PickDialog&) override { fail("the program asked for a pick"); }
+};
+
+// The first page of the saved PDF, drawn by poppler's pdftoppm.
+QWidget* stageOverviewPdf()
+{
+    OverviewPage* page = stageOverviewPage();
+    static QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("overview.pdf"));
+    page->setSaveFileChooser([pdf](const QString&, const QString&, const QString&) { return pdf; });
+    auto previous = Dialogs::install(std::make_unique<QuietDialogs>());
+    page->btnExportPdfClick();
+    Dialogs::install(std::move(previous));
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix })
+        != 0)
+        fail("pdftoppm did not draw the PDF");
+    QPixmap picture(prefix + QStringLiteral(".png"));
+    if (picture.isNull())
+        fail("no picture of the PDF's first page");
+    auto* label = new QLabel;
+    label->setAttribute(Qt::WA_DeleteOnClose);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    label->show();
+    return label;
+}
+
 const QList<Scene>& scenes()
 {
     static const QList<Scene> list = {
@@ -323,6 +393,10 @@ const QList<Scene>& scenes()
             stageAdminTopics },
         { "admin-freq", "administration: frequency bands of a department's topics", "rm",
             "demo1234", stageAdminFreq },
+        { "overview", "administration: the overview of a year, ER chosen, November listed", "rm",
+            "demo1234", stageOverview },
+        { "overview-pdf", "the first page of the overview's PDF for the committee", "rm",
+            "demo1234", stageOverviewPdf },
     };
     return list;
 }

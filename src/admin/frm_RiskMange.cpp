@@ -4,6 +4,7 @@
 #include "FreqPage.h"
 #include "GlobalRiskPage.h"
 #include "RiskTopicPage.h"
+#include "core/OverviewPage.h"
 #include "data/Session.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
@@ -50,6 +51,7 @@ TfrmRiskMange::TfrmRiskMange(QWidget* parent)
     handle(W7TaskItem3, &TaskItem::clicked, this, &TfrmRiskMange::W7TaskItem3Click);
     handle(W7TaskItem2, &TaskItem::clicked, this, &TfrmRiskMange::W7TaskItem2Click);
     handle(btnAdd, &TaskItem::clicked, this, &TfrmRiskMange::btnAddClick);
+    handle(btnOverview, &TaskItem::clicked, this, &TfrmRiskMange::btnOverviewClick);
 }
 
 QWidget* TfrmRiskMange::buildTaskPanel()
@@ -79,6 +81,9 @@ QWidget* TfrmRiskMange::buildTaskPanel()
     btnAdd = addItem("btnAdd", Look::icon(QStringLiteral("task-access")),
         QStringLiteral("Risk Access"), QStringLiteral("Risk Access Mange"));
     btnAdd->setIconSize(QSize(48, 48));
+    btnOverview = addItem("btnOverview", Look::icon(QStringLiteral("task-matrix")),
+        QStringLiteral("ภาพรวมความเสี่ยง"), QStringLiteral("กราฟ ตาราง และรายงานการประชุม"));
+    btnOverview->setIconSize(QSize(48, 48));
 
     Panel4 = new QWidget(Panel1);
     Panel4->setObjectName(QStringLiteral("Panel4"));
@@ -133,3 +138,18 @@ void TfrmRiskMange::W7TaskItem2Click()
 
 // The access lists were read when the window was shown.
 void TfrmRiskMange::btnAddClick() { JvPageList1->setCurrentWidget(accessPage); }
+
+OverviewPage* TfrmRiskMange::overviewPage()
+{
+    if (!m_overviewPage) {
+        m_overviewPage = new OverviewPage(OverviewPage::Scope::Hospital, JvPageList1);
+        JvPageList1->addWidget(m_overviewPage);
+    }
+    return m_overviewPage;
+}
+
+void TfrmRiskMange::btnOverviewClick()
+{
+    JvPageList1->setCurrentWidget(overviewPage());
+    m_overviewPage->pageShown();
+}

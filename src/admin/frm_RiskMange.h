@@ -5,13 +5,15 @@
 class AccessPage;
 class FreqPage;
 class GlobalRiskPage;
+class OverviewPage;
 class QStackedWidget;
 class RiskTopicPage;
 class TaskItem;
 
 // The risk administration window: an ordinary top-level window that frees itself when closed.
-// A task panel on the left chooses one of four pages: frequency bands, the topic counts of every
-// department, the global topics and the access rights of staff. Only the roles "RM" and "IT"
+// A task panel on the left chooses one of five pages: frequency bands, the topic counts of every
+// department, the global topics, the access rights of staff and the overview of every
+// department's reports. Only the roles "RM" and "IT"
 // open it; for anyone else it says so and goes away without showing.
 class TfrmRiskMange : public QWidget {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     void W7TaskItem3Click();
     void W7TaskItem2Click();
     void btnAddClick();
+    void btnOverviewClick();
+
+    // The overview page, built the first time it is asked for.
+    OverviewPage* overviewPage();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,12 +44,14 @@ private:
     TaskItem* W7TaskItem3;
     TaskItem* W7TaskItem2;
     TaskItem* btnAdd;
+    TaskItem* btnOverview;
     QWidget* Panel2;
     QStackedWidget* JvPageList1;
     AccessPage* accessPage;
     GlobalRiskPage* globalRiskPage;
     RiskTopicPage* riskTopicPage;
     FreqPage* freqPage;
+    OverviewPage* m_overviewPage = nullptr;
 
     bool m_shown = false;
     bool m_refused = false;

@@ -6,6 +6,7 @@
 #include "TopicPage.h"
 #include "WritePage.h"
 #include "core/Globals.h"
+#include "core/OverviewPage.h"
 #include "data/Query.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
@@ -77,6 +78,7 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     handle(btnAddRiskTopic, &TaskItem::clicked, this, &TfrmWriteRisk::btnAddRiskTopicClick);
     handle(W7TaskItem1, &TaskItem::clicked, this, &TfrmWriteRisk::W7TaskItem1Click);
     handle(btnInbox, &TaskItem::clicked, this, &TfrmWriteRisk::btnInboxClick);
+    handle(btnOverview, &TaskItem::clicked, this, &TfrmWriteRisk::btnOverviewClick);
 }
 
 HistoryPage* TfrmWriteRisk::historyPage()
@@ -119,6 +121,15 @@ InboxPage* TfrmWriteRisk::inboxPage()
         connect(m_inboxPage, &InboxPage::waitingChanged, this, &TfrmWriteRisk::showInboxCount);
     }
     return m_inboxPage;
+}
+
+OverviewPage* TfrmWriteRisk::overviewPage()
+{
+    if (!m_overviewPage) {
+        m_overviewPage = new OverviewPage(OverviewPage::Scope::OwnDepartment, RiskPageList);
+        RiskPageList->addWidget(m_overviewPage);
+    }
+    return m_overviewPage;
 }
 
 void TfrmWriteRisk::linkMatrixToTopics()
@@ -191,6 +202,8 @@ QWidget* TfrmWriteRisk::buildTaskPanel()
     btnInbox = addItem("btnInbox", "task-inbox", QStringLiteral("รายงานถึงหน่วยงาน"),
         QStringLiteral("รับทราบรายงานที่ส่งถึงหน่วยงาน"), 0);
     btnInbox->setVisible(false);
+    btnOverview = addItem("btnOverview", "task-matrix", QStringLiteral("ภาพรวมความเสี่ยง"),
+        QStringLiteral("กราฟและตารางของหน่วยงาน"), 0);
     layout->addStretch(1);
     return panel;
 }
@@ -296,6 +309,9 @@ void TfrmWriteRisk::FormShow()
     const bool matrixOpen = MatrixPage::isOpenTo(user.role);
     W7TaskItem1->setEnabled(matrixOpen);
     W7TaskItem1->setToolTip(matrixOpen ? QString() : MatrixPage::closedHint());
+    const bool overviewOpen = OverviewPage::isOpenTo(user.role);
+    btnOverview->setEnabled(overviewOpen);
+    btnOverview->setToolTip(overviewOpen ? QString() : OverviewPage::closedHint());
 
     m_keepsTopics = TopicPage::departmentKeepsTopics();
     btnAddRiskTopic->setEnabled(m_keepsTopics);
@@ -339,4 +355,10 @@ void TfrmWriteRisk::btnInboxClick()
     RiskPageList->setCurrentWidget(inboxPage());
     m_inboxPage->repaint();
     m_inboxPage->load();
+}
+
+void TfrmWriteRisk::btnOverviewClick()
+{
+    RiskPageList->setCurrentWidget(overviewPage());
+    m_overviewPage->pageShown();
 }

@@ -11,6 +11,7 @@ class TaskItem;
 class HistoryPage;
 class InboxPage;
 class MatrixPage;
+class OverviewPage;
 class TopicPage;
 class WritePage;
 
@@ -31,6 +32,7 @@ public:
     TopicPage* topicPage();
     MatrixPage* matrixPage();
     InboxPage* inboxPage();
+    OverviewPage* overviewPage();
 
     void FormShow();
     void btnAddClick();
@@ -38,6 +40,7 @@ public:
     void btnAddRiskTopicClick();
     void W7TaskItem1Click();
     void btnInboxClick();
+    void btnOverviewClick();
 
 protected:
     // Coming to the front reads the inbox's count again: others acknowledge too.
@@ -71,6 +74,7 @@ private:
     TaskItem* btnAddRiskTopic;
     TaskItem* W7TaskItem1;
     TaskItem* btnInbox;
+    TaskItem* btnOverview;
 
     QStackedWidget* RiskPageList;
     WritePage* writePage;
@@ -78,6 +82,7 @@ private:
     TopicPage* AddTopicPage = nullptr;
     MatrixPage* MattrixPage = nullptr;
     InboxPage* m_inboxPage = nullptr;
+    OverviewPage* m_overviewPage = nullptr;
 
     Query* QIsDepartment;
     Query* QInboxCount;

@@ -2,6 +2,7 @@
 // and a writer's history comes in index order, without sorting all of it.
 #include "admin/frm_RiskMange.h"
 #include "core/Globals.h"
+#include "core/OverviewPage.h"
 #include "data/Query.h"
 #include "data/Values.h"
 #include "data/frm_DataModule.h"
@@ -30,6 +31,8 @@ QVariant sampleValue(const QString& name)
         return QTime(10, 0);
     if (n == u"xcid" || n == u"xu_cid")
         return QStringLiteral("1100000000077");
+    if (n == u"xtopic")
+        return 107;
     if (n.startsWith(u"ww"))
         return QStringLiteral("%ยา%");
     if (n.contains(u"dep") || n.contains(u"department") || n == u"xrisk_user")
@@ -91,8 +94,11 @@ private slots:
         risk->topicPage();
         risk->matrixPage();
         risk->inboxPage();
+        risk->overviewPage();
         auto* search = new TfrmSearch(risk);
         auto* manage = new TfrmRiskMange();
+        // The overview of every department and of one.
+        manage->overviewPage();
         QList<Query*> queries = frmDataModule->findChildren<Query*>();
         queries += risk->findChildren<Query*>();
         queries += search->findChildren<Query*>();
