@@ -5,7 +5,8 @@
 // the hospital and runs this; by hand:
 //   export QT_QPA_PLATFORM=offscreen TAVRIK_TEST_DB="$(scripts/db start)"
 //   build-bench/bench/bench_hospital [--database tavrik_bench] [--reps N] [--windows-only]
-// --windows-only measures the risk window's figures alone (its opening, the history in it).
+// --windows-only measures the risk window's figures alone (its opening, the history in it);
+// --overview-only the overview's rows alone.
 #include "hospital/BenchKit.h"
 #include "hospital/PeakRss.h"
 
@@ -836,7 +837,8 @@ int main(int argc, char* argv[])
     const int reps
         = std::max(3, argValue(args, QStringLiteral("--reps"), QStringLiteral("7")).toInt());
     const Server server = Server::fromLine(qEnvironmentVariable("TAVRIK_TEST_DB"));
-    const bool all = !args.contains(QStringLiteral("--windows-only"));
+    const bool overviewOnly = args.contains(QStringLiteral("--overview-only"));
+    const bool all = !overviewOnly && !args.contains(QStringLiteral("--windows-only"));
 
     // As TavrikDesk starts, on the hospital's database.
     TfrmMainfrom::prepareApplication();
@@ -871,6 +873,13 @@ int main(int argc, char* argv[])
     frmMainfrom->Timer1->stop();
 
     std::vector<Row> rows;
+    if (overviewOnly) {
+        rows.push_back(overviewRow(connection, raw, QString(), reps));
+        rows.push_back(overviewRow(connection, raw, writer.role, reps));
+        printTable(rows);
+        delete frmMainfrom.data();
+        return 0;
+    }
     StatementBench statements { connection, &raw, reps };
     auto progress = [](const char* what) { std::fprintf(stderr, "… %s\n", what); };
 
