@@ -1,7 +1,7 @@
 #include "admin/frm_RiskMange.h"
-#include "core/Globals.h"
 #include "app/frm_About.h"
 #include "app/frm_Main.h"
+#include "core/Globals.h"
 #include "data/ConfigFile.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
@@ -22,8 +22,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -302,6 +302,11 @@ private slots:
         QCOMPARE(children.at(0)->widget(), first.data());
         QCOMPARE(children.at(1)->widget(), second.data());
         QVERIFY(children.at(1)->isMaximized());
+        // The frame carries the window's title from the start.
+        for (QMdiSubWindow* frame : children) {
+            QCOMPARE(frame->windowTitle(), QStringLiteral("ระบบความเสี่ยง"));
+            QCOMPARE(frame->widget()->windowTitle(), QStringLiteral("ระบบความเสี่ยง"));
+        }
         QVERIFY(second->isVisible());
         // Both stay open: the newer one did not replace the older.
         QVERIFY(first);
