@@ -14,6 +14,7 @@
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonStatusBar.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -251,6 +252,16 @@ private slots:
         QCOMPARE(main->mdiArea->subWindowList().size(), 1);
         QCOMPARE(main->mdiArea->subWindowList().first()->widget(), opened.data());
         QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(main->mdiArea->activeSubWindow(), main->mdiArea->subWindowList().first());
+        // The keyboard is in the new window, ready for its first control.
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(opened, "btnHelper"));
+        // Restored from maximised, the frame keeps the window at the size it was made with, as
+        // far as the area allows (1082 x 656 in a frame of 1053 x 681), not a bare title bar.
+        QMdiSubWindow* frame = main->mdiArea->subWindowList().first();
+        frame->showNormal();
+        QVERIFY(opened->width() >= 900 && opened->height() >= 450);
+        frame->showMaximized();
+        QVERIFY(frame->isMaximized());
         // The window shows who writes.
         QCOMPARE(child<QLabel>(opened, "lblCid")->text(), QStringLiteral("1100000000013"));
         QCOMPARE(child<QLabel>(opened, "lblFullname")->text(), QStringLiteral("วิภา แสงทอง"));
