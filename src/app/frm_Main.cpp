@@ -169,12 +169,21 @@ void TfrmMainfrom::dxBarLargeButton3Click()
     }
     auto* window = new TfrmWriteRisk();
     frmWriteRisk = window;
+    // The frame is settled in the area before it takes the window's title and shows the window,
+    // both before the first paint: each step of settling it (taking the window in, its size,
+    // maximising, which shows, hides and shows the frame again) would otherwise measure and
+    // elide the Thai title once more, and show and hide the whole window with it.
+    const QString title = window->windowTitle();
+    window->setWindowTitle(QString());
+    window->hide();
     QMdiSubWindow* frame = mdiArea->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself frees only itself: its empty frame must not stay behind.
     // Queued, so a frame that is going away already is left alone.
     connect(window, &QObject::destroyed, frame, &QMdiSubWindow::close, Qt::QueuedConnection);
     frame->showMaximized();
+    window->show();
+    window->setWindowTitle(title);
     dxRibbon1->setMinimized(true);
 }
 

@@ -6,6 +6,7 @@
 #include "data/ThaiDate.h"
 #include "data/frm_DataModule.h"
 #include "frm_Search.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Handlers.h"
 #include "widgets/Look.h"
@@ -54,11 +55,11 @@ WritePage::WritePage(const RiskLookups& lookups, QWidget* parent)
     layout->setSpacing(2);
 
     auto* serialRow = new QHBoxLayout;
-    serialRow->addWidget(new QLabel(QStringLiteral("serial number"), this));
+    serialRow->addWidget(new CaptionLabel(QStringLiteral("serial number"), this));
     lblSerial = tealLabel(QStringLiteral("lblSerial"), this);
     serialRow->addWidget(lblSerial);
     serialRow->addSpacing(24);
-    serialRow->addWidget(new QLabel(QStringLiteral("วันที่"), this));
+    serialRow->addWidget(new CaptionLabel(QStringLiteral("วันที่"), this));
     lblThaidate = tealLabel(QStringLiteral("lblThaidate"), this);
     serialRow->addWidget(lblThaidate);
     serialRow->addStretch(1);
@@ -69,10 +70,6 @@ WritePage::WritePage(const RiskLookups& lookups, QWidget* parent)
     layout->addWidget(buildSeverityGroup());
     layout->addWidget(buildTextGroups(), 1);
     layout->addWidget(buildBottomStrip());
-
-    PickDialog1 = new PickDialog(this);
-    PickDialog1->setObjectName(QStringLiteral("PickDialog1"));
-    PickDialog1->setTitle(QStringLiteral("คุณต้องการบันทึก ข้อมูลความเสี่ยง ?"));
 
     lcbRisk_main_choice->setListSource(
         m_lookups.mainChoice, QStringLiteral("main_id"), QStringLiteral("detail"));
@@ -116,7 +113,7 @@ QWidget* WritePage::buildPatientGroup()
     edtHN->setEnabled(false);
     edtHN->setMaxLength(20);
     edtHN->setFixedWidth(150);
-    lblAlret = new QLabel(QStringLiteral("-"), box);
+    lblAlret = new CaptionLabel(QStringLiteral("-"), box);
     lblAlret->setObjectName(QStringLiteral("lblAlret"));
     Look::setTextColour(lblAlret, Look::Alert);
     Look::setBold(lblAlret);
@@ -138,13 +135,13 @@ QWidget* WritePage::buildPatientGroup()
     btnHelper->setObjectName(QStringLiteral("btnHelper"));
     btnHelper->setIcon(Look::icon(QStringLiteral("search")));
 
-    auto* hnLabel = new QLabel(QStringLiteral("HN :"), box);
+    auto* hnLabel = new CaptionLabel(QStringLiteral("HN :"), box);
     hnLabel->setBuddy(edtHN);
-    auto* dateLabel = new QLabel(QStringLiteral("วันที่ :"), box);
+    auto* dateLabel = new CaptionLabel(QStringLiteral("วันที่ :"), box);
     dateLabel->setBuddy(scDateEdit1);
-    auto* timeLabel = new QLabel(QStringLiteral("เวลา :"), box);
+    auto* timeLabel = new CaptionLabel(QStringLiteral("เวลา :"), box);
     timeLabel->setBuddy(scTimeEdit1);
-    auto* desLabel = new QLabel(QStringLiteral("หน่วยงานที่เกี่ยวข้อง :"), box);
+    auto* desLabel = new CaptionLabel(QStringLiteral("หน่วยงานที่เกี่ยวข้อง :"), box);
     desLabel->setBuddy(clcNeedDes);
 
     grid->addWidget(hnLabel, 0, 0, Qt::AlignRight);
@@ -168,7 +165,7 @@ QWidget* WritePage::buildPatientGroup()
     lcbRisk_Effect->setObjectName(QStringLiteral("lcbRisk_Effect"));
     lcbRisk_Effect->setEnabled(false);
     auto* strip = new QHBoxLayout;
-    auto* effectLabel = new QLabel(QStringLiteral("ผลกระทบเกิดขึ้นกับ :"), wrapper);
+    auto* effectLabel = new CaptionLabel(QStringLiteral("ผลกระทบเกิดขึ้นกับ :"), wrapper);
     effectLabel->setBuddy(lcbRisk_Effect);
     strip->addWidget(effectLabel);
     strip->addWidget(lcbRisk_Effect, 1);
@@ -240,16 +237,16 @@ QWidget* WritePage::buildClinicalScale()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    auto* strip = new QLabel(QStringLiteral("ระดับความรุนแรง"), page);
+    auto* strip = new CaptionLabel(QStringLiteral("ระดับความรุนแรง"), page);
     Look::setBold(strip);
     grid->addWidget(strip, 0, 0, 4, 1, Qt::AlignVCenter);
 
     auto* groupOfButtons = new QButtonGroup(page);
     for (int i = 0; i < 9; ++i) {
         auto* bar = Look::colourBar(colours[i / 3], 6, page);
-        auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
+        auto* caption = new CaptionLabel(QString::fromUtf8(captions[i]), page);
         caption->setAlignment(Qt::AlignCenter);
-        auto* letter = new QLabel(QString(QLatin1Char(clinicalLetters[i])), page);
+        auto* letter = new CaptionLabel(QString(QLatin1Char(clinicalLetters[i])), page);
         letter->setAlignment(Qt::AlignCenter);
         Look::setBold(letter, 15);
         rbClinic[i] = new QRadioButton(page);
@@ -267,7 +264,7 @@ QWidget* WritePage::buildClinicalScale()
     outer->addLayout(grid);
 
     auto* special = new QHBoxLayout;
-    auto* specialLabel = new QLabel(QStringLiteral("เสี่ยงเฉพาะโรค"), page);
+    auto* specialLabel = new CaptionLabel(QStringLiteral("เสี่ยงเฉพาะโรค"), page);
     edtRisk_Clinic_Spacial = new QLineEdit(page);
     edtRisk_Clinic_Spacial->setObjectName(QStringLiteral("edtRisk_Clinic_Spacial"));
     edtRisk_Clinic_Spacial->setEnabled(false);
@@ -291,7 +288,7 @@ QWidget* WritePage::buildNonClinicalScale()
     auto* groupOfButtons = new QButtonGroup(page);
     for (int i = 0; i < 4; ++i) {
         auto* bar = Look::colourBar(colours[i], 8, page);
-        auto* caption = new QLabel(QString::fromUtf8(captions[i]), page);
+        auto* caption = new CaptionLabel(QString::fromUtf8(captions[i]), page);
         caption->setAlignment(Qt::AlignCenter);
         Look::setBold(caption, 12);
         rbNon[i] = new QRadioButton(page);
@@ -355,6 +352,16 @@ QWidget* WritePage::buildBottomStrip()
     h->addStretch(1);
     h->addWidget(btnSaveRiskReport);
     return strip;
+}
+
+PickDialog* WritePage::confirmationDialog()
+{
+    if (!PickDialog1) {
+        PickDialog1 = new PickDialog(this);
+        PickDialog1->setObjectName(QStringLiteral("PickDialog1"));
+        PickDialog1->setTitle(QStringLiteral("คุณต้องการบันทึก ข้อมูลความเสี่ยง ?"));
+    }
+    return PickDialog1;
 }
 
 void WritePage::entryReset()

@@ -163,5 +163,7 @@ private:
     QLabel* Image5;
     QCheckBox* cbLock;
     QPushButton* btnSaveRiskReport;
-    PickDialog* PickDialog1;
+    // The confirmation before a save, built by the first save rather than with the page.
+    PickDialog* confirmationDialog();
+    PickDialog* PickDialog1 = nullptr;
 };

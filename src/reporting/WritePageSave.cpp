@@ -228,8 +228,9 @@ void WritePage::btnSaveRiskReportClick()
         serialRefresh();
     }
 
-    PickDialog1->setItems(confirmationLines());
-    if (!Dialogs::pick(*PickDialog1)) {
+    PickDialog* confirmation = confirmationDialog();
+    confirmation->setItems(confirmationLines());
+    if (!Dialogs::pick(*confirmation)) {
         // Cancelled: nothing is stored and nothing the user typed is thrown away.
         if (cbLock->isChecked())
             btnSaveRiskReport->setEnabled(true);

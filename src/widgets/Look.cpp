@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include "CaptionLabel.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -180,7 +182,7 @@ void setBold(QWidget* widget, int pointSize)
 
 QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("-"), parent);
+    auto* label = new CaptionLabel(QStringLiteral("-"), parent);
     label->setObjectName(objectName);
     setTextColour(label, colour);
     setBold(label);
@@ -197,7 +199,7 @@ QLabel* valueLabel(const QString& objectName, const QColor& colour, QWidget* par
 
 QLabel* noteLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new CaptionLabel(text, parent);
     setTextColour(label, Qt::gray);
     return label;
 }

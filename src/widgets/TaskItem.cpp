@@ -68,20 +68,18 @@ void TaskItem::paintEvent(QPaintEvent*)
     const int block = captionMetrics.height() + spacing + descriptionMetrics.height();
     int top = (height() - block) / 2;
 
-    p.setFont(captionFont);
+    m_captionLine.set(text(), captionFont, textWidth);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(QRect(left, top, textWidth, captionMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        captionMetrics.elidedText(text(), Qt::ElideRight, textWidth));
+    m_captionLine.draw(
+        &p, QRect(left, top, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter);
 
     top += captionMetrics.height() + spacing;
-    p.setFont(descriptionFont);
+    m_descriptionLine.set(m_description, descriptionFont, textWidth);
     p.setPen(isEnabled() ? QColor(0x70, 0x70, 0x70)
                          : palette().color(QPalette::Disabled, QPalette::WindowText));
-    p.drawText(QRect(left, top, textWidth, descriptionMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        descriptionMetrics.elidedText(m_description, Qt::ElideRight, textWidth));
+    m_descriptionLine.draw(&p, QRect(left, top, textWidth, descriptionMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void TaskItem::keyPressEvent(QKeyEvent* event)

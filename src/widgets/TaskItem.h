@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShapedLine.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 
@@ -22,4 +24,7 @@ protected:
 
 private:
     QString m_description;
+    // Shaped once for the width they are drawn at, not at every paint (hover, focus).
+    ShapedLine m_captionLine;
+    ShapedLine m_descriptionLine;
 };

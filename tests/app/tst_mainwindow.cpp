@@ -1,7 +1,7 @@
 #include "admin/frm_RiskMange.h"
-#include "core/Globals.h"
 #include "app/frm_About.h"
 #include "app/frm_Main.h"
+#include "core/Globals.h"
 #include "data/ConfigFile.h"
 #include "data/Session.h"
 #include "data/frm_DataModule.h"
@@ -14,6 +14,7 @@
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonStatusBar.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -22,8 +23,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -251,6 +252,16 @@ private slots:
         QCOMPARE(main->mdiArea->subWindowList().size(), 1);
         QCOMPARE(main->mdiArea->subWindowList().first()->widget(), opened.data());
         QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(main->mdiArea->activeSubWindow(), main->mdiArea->subWindowList().first());
+        // The keyboard is in the new window, ready for its first control.
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(opened, "btnHelper"));
+        // Restored from maximised, the frame keeps the window at the size it was made with, as
+        // far as the area allows (1082 x 656 in a frame of 1053 x 681), not a bare title bar.
+        QMdiSubWindow* frame = main->mdiArea->subWindowList().first();
+        frame->showNormal();
+        QVERIFY(opened->width() >= 900 && opened->height() >= 450);
+        frame->showMaximized();
+        QVERIFY(frame->isMaximized());
         // The window shows who writes.
         QCOMPARE(child<QLabel>(opened, "lblCid")->text(), QStringLiteral("1100000000013"));
         QCOMPARE(child<QLabel>(opened, "lblFullname")->text(), QStringLiteral("วิภา แสงทอง"));
@@ -302,6 +313,11 @@ private slots:
         QCOMPARE(children.at(0)->widget(), first.data());
         QCOMPARE(children.at(1)->widget(), second.data());
         QVERIFY(children.at(1)->isMaximized());
+        // The frame carries the window's title from the start.
+        for (QMdiSubWindow* frame : children) {
+            QCOMPARE(frame->windowTitle(), QStringLiteral("ระบบความเสี่ยง"));
+            QCOMPARE(frame->widget()->windowTitle(), QStringLiteral("ระบบความเสี่ยง"));
+        }
         QVERIFY(second->isVisible());
         // Both stay open: the newer one did not replace the older.
         QVERIFY(first);

@@ -6,20 +6,25 @@
 #include "ui/Typing.h"
 
 #include "data/Query.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
 #include "widgets/LookupComboBox.h"
 #include "widgets/MaskedEdit.h"
 #include "widgets/PickDialog.h"
+#include "widgets/ShapedLine.h"
 #include "widgets/TaskItem.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -925,6 +930,133 @@ private slots:
             QStringList({ "-------------------", "serial number : 05032026134530", " " }));
     }
 
+    // --- CaptionLabel and ShapedLine -------------------------------------------------------
+
+    // Sized and drawn as a plain QLabel with the same text, font and alignment: the same size
+    // hints, and the ink in the same place; also after its text or font changes.
+    void captionLabelMatchesPlainLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("bold");
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        QTest::newRow("thai") << "หน่วยงานที่เกี่ยวข้อง :" << left << false;
+        QTest::newRow("thai bold centred") << "ต้องการปั๊ม" << int(Qt::AlignCenter) << true;
+        QTest::newRow("latin right")
+            << "serial number" << int(Qt::AlignRight | Qt::AlignVCenter) << false;
+        QTest::newRow("spaces inside") << "ชื่อ  - นามสกุล" << left << false;
+        QTest::newRow("one letter") << "A" << int(Qt::AlignCenter) << true;
+        QTest::newRow("empty") << "" << left << false;
+        // Left to QLabel: several lines, a mnemonic.
+        QTest::newRow("two lines") << "บรรทัดแรก\nบรรทัดสอง" << left << false;
+        QTest::newRow("mnemonic") << "&Save" << left << false;
+    }
+    void captionLabelMatchesPlainLabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(bool, bold);
+        QWidget window;
+        auto* mine = new CaptionLabel(text, &window);
+        auto* plain = new QLabel(text, &window);
+        plain->setTextFormat(Qt::PlainText);
+        for (QLabel* label : { static_cast<QLabel*>(mine), plain }) {
+            label->setAlignment(Qt::Alignment(alignment));
+            if (bold)
+                Look::setBold(label, 12);
+        }
+        auto sameHints = [&] {
+            QCOMPARE(mine->sizeHint(), plain->sizeHint());
+            QCOMPARE(mine->minimumSizeHint(), plain->minimumSizeHint());
+        };
+        sameHints();
+        // The ink of both, drawn in the same box larger than the text.
+        auto ink = [](QLabel* label) {
+            label->setGeometry(0, 0, label->sizeHint().width() + 40, 40);
+            const QImage image = label->grab().toImage();
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        auto sameInk = [&] {
+            const QRect a = ink(mine);
+            const QRect b = ink(plain);
+            QCOMPARE(a.isEmpty(), b.isEmpty());
+            if (!a.isEmpty()) {
+                QVERIFY2(qAbs(a.left() - b.left()) <= 1 && qAbs(a.right() - b.right()) <= 1
+                        && qAbs(a.top() - b.top()) <= 1 && qAbs(a.bottom() - b.bottom()) <= 1,
+                    qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")
+                                   .arg(a.x())
+                                   .arg(a.y())
+                                   .arg(a.width())
+                                   .arg(a.height())
+                                   .arg(b.x())
+                                   .arg(b.y())
+                                   .arg(b.width())
+                                   .arg(b.height())));
+            }
+        };
+        sameInk();
+
+        // A new text and a new font are measured and drawn anew, not taken from before.
+        const QSize before = mine->sizeHint();
+        for (QLabel* label : { static_cast<QLabel*>(mine), plain })
+            label->setText(text + QStringLiteral(" ความเสี่ยง"));
+        sameHints();
+        QVERIFY(mine->sizeHint().width() > before.width());
+        sameInk();
+        for (QLabel* label : { static_cast<QLabel*>(mine), plain })
+            Look::setBold(label, 16);
+        sameHints();
+        sameInk();
+    }
+
+    // A text is shown whole when it fits and ends in an ellipsis when it does not; a new text
+    // or width is laid out again.
+    void shapedLineElidesToItsWidth()
+    {
+        const QFont font = QApplication::font();
+        const QString text = QStringLiteral("ดูรายการเขียนใบความเสี่ยงย้อนหลัง");
+        const int whole = QFontMetrics(font).horizontalAdvance(text);
+        ShapedLine line;
+        line.set(text, font, whole + 10);
+        QCOMPARE(line.shown(), text);
+        QVERIFY(qAbs(line.size().width() - whole) <= 1);
+
+        line.set(text, font, whole / 2);
+        QVERIFY(line.shown().endsWith(QChar(0x2026)));
+        QVERIFY(line.shown().size() < text.size());
+        QVERIFY(line.size().width() <= whole / 2);
+
+        line.set(QStringLiteral("Matrix"), font, whole / 2);
+        QCOMPARE(line.shown(), QStringLiteral("Matrix"));
+        line.set(QStringLiteral("Matrix"), font, 0);
+        QVERIFY(line.shown() != QStringLiteral("Matrix"));
+
+        // Drawn where asked: right-aligned ink ends at the box's right edge.
+        QImage image(200, 30, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        line.set(QStringLiteral("Matrix"), font);
+        {
+            QPainter p(&image);
+            p.setPen(Qt::black);
+            line.draw(&p, QRect(0, 0, 200, 30), Qt::AlignRight | Qt::AlignVCenter);
+        }
+        int rightmost = -1;
+        int leftmost = image.width();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    rightmost = qMax(rightmost, x);
+                    leftmost = qMin(leftmost, x);
+                }
+        QVERIFY(rightmost >= 195);
+        QVERIFY(leftmost > 200 - line.size().width() - 3);
+    }
+
     // --- TaskItem -------------------------------------------------------------------------
 
     void taskItemClicks()
@@ -941,6 +1073,10 @@ private slots:
         QVERIFY(qAbs(item->sizeHint().width() - 240) <= 10);
         QCOMPARE(item->sizeHint().height(), 57);
         QVERIFY(item->focusPolicy() & Qt::TabFocus);
+        // A new caption (the inbox's count) is drawn, not the one shaped before.
+        const QImage before = item->grab().toImage();
+        item->setText(QStringLiteral("เขียนความเสี่ยง (3)"));
+        QVERIFY(item->grab().toImage() != before);
 
         QSignalSpy clicked(item, &QAbstractButton::clicked);
         QTest::mouseClick(item, Qt::LeftButton);
