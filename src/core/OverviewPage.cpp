@@ -1,6 +1,7 @@
 #include "core/OverviewPage.h"
 
 #include "core/Globals.h"
+#include "core/PeriodBoxes.h"
 #include "core/TopicMatrix.h"
 #include "data/Query.h"
 #include "data/RiskRegister.h"
@@ -500,30 +501,16 @@ bool OverviewPage::refusedToSession() const
 
 std::optional<OverviewPage::Period> OverviewPage::period() const
 {
-    // An empty, half-typed or reversed period would only show empty charts, as if nothing had
-    // been reported.
-    const std::optional<QDate> from = dsOverview1->date();
-    const std::optional<QDate> to = dsOverview2->date();
-    auto refuse = [](const MaskedEdit* edit, const QString& which) {
-        const bool blank = edit->maskedText() == MaskedEdit::blankDate();
-        Dialogs::message(blank ? QStringLiteral("กรุณาใส่วันที่%1ของช่วงเวลา").arg(which)
-                               : QStringLiteral("วันที่%1ของช่วงเวลาไม่ถูกต้อง").arg(which));
+    const std::optional<Period> chosen = periodOfBoxes(dsOverview1, dsOverview2);
+    if (!chosen)
         return std::nullopt;
-    };
-    if (!from)
-        return refuse(dsOverview1, QStringLiteral("เริ่มต้น"));
-    if (!to)
-        return refuse(dsOverview2, QStringLiteral("สิ้นสุด"));
-    if (*from > *to) {
-        Dialogs::message(QStringLiteral("วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุดของช่วงเวลา"));
-        return std::nullopt;
-    }
     // The months statement makes at most this many months: a longer period would lose its last.
-    if (QDate(from->year(), from->month(), 1).addMonths(MaxMonths) <= *to) {
+    const QDate& from = chosen->from;
+    if (QDate(from.year(), from.month(), 1).addMonths(MaxMonths) <= chosen->to) {
         Dialogs::message(QStringLiteral("ช่วงเวลาต้องไม่เกิน %1 เดือน").arg(MaxMonths));
         return std::nullopt;
     }
-    return Period { *from, *to };
+    return chosen;
 }
 
 QString OverviewPage::chosenDepartment() const

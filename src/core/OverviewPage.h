@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/OverviewCharts.h"
+#include "core/PeriodBoxes.h"
 
 #include <QDate>
 #include <QWidget>
@@ -72,10 +73,7 @@ private:
     QWidget* chartAndGrid(QChartView** view, DataGrid* grid, int gridWidth);
     // Says why and returns true when the logged-in user may not use the page.
     bool refusedToSession() const;
-    struct Period {
-        QDate from;
-        QDate to;
-    };
+    using Period = DatePeriod;
     std::optional<Period> period() const;
     // The department the figures are for: the own, the chosen, or empty for every one.
     QString chosenDepartment() const;

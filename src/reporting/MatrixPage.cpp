@@ -364,28 +364,7 @@ bool MatrixPage::refusedToSession() const
     return true;
 }
 
-std::optional<MatrixPage::Period> MatrixPage::period() const
-{
-    // An empty, half-typed or reversed period would only show empty grids, as if the
-    // department had no reports.
-    const std::optional<QDate> from = ds1->date();
-    const std::optional<QDate> to = ds2->date();
-    auto refuse = [](const MaskedEdit* edit, const QString& which) {
-        const bool blank = edit->maskedText() == MaskedEdit::blankDate();
-        Dialogs::message(blank ? QStringLiteral("กรุณาใส่วันที่%1ของช่วงเวลา").arg(which)
-                               : QStringLiteral("วันที่%1ของช่วงเวลาไม่ถูกต้อง").arg(which));
-        return std::nullopt;
-    };
-    if (!from)
-        return refuse(ds1, QStringLiteral("เริ่มต้น"));
-    if (!to)
-        return refuse(ds2, QStringLiteral("สิ้นสุด"));
-    if (*from > *to) {
-        Dialogs::message(QStringLiteral("วันที่เริ่มต้นต้องไม่เกินวันที่สิ้นสุดของช่วงเวลา"));
-        return std::nullopt;
-    }
-    return Period { *from, *to };
-}
+std::optional<MatrixPage::Period> MatrixPage::period() const { return periodOfBoxes(ds1, ds2); }
 
 void MatrixPage::cxButton3Click()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RiskLookups.h"
+#include "core/PeriodBoxes.h"
 #include "core/TopicMatrix.h"
 
 #include <QDate>
@@ -57,10 +58,7 @@ private:
     bool refusedToSession() const;
     // The period of the two date boxes; none (the user told why) when a box holds no real
     // date or the period ends before it starts.
-    struct Period {
-        QDate from;
-        QDate to;
-    };
+    using Period = DatePeriod;
     std::optional<Period> period() const;
     void clearMatrix();
     void showHeatMap();
