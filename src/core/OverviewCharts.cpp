@@ -47,6 +47,22 @@ namespace {
         return axis;
     }
 
+    // The series on the chart, its categories along one side and the counts along the other;
+    // the category axis is returned for the chart's own label settings.
+    QBarCategoryAxis* addWithAxes(QChart* chart, QAbstractBarSeries* series,
+        const QStringList& labels, int largest, Qt::Alignment categoriesAt)
+    {
+        chart->addSeries(series);
+        auto* categories = new QBarCategoryAxis;
+        categories->append(labels);
+        chart->addAxis(categories, categoriesAt);
+        series->attachAxis(categories);
+        QValueAxis* counts = countAxis(largest);
+        chart->addAxis(counts, categoriesAt == Qt::AlignBottom ? Qt::AlignLeft : Qt::AlignBottom);
+        series->attachAxis(counts);
+        return categories;
+    }
+
     QString elided(const QString& text, int pixels)
     {
         return QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, pixels);
@@ -121,9 +137,7 @@ QChart* monthsChart(const QList<Month>& months)
             years << year;
         largest = qMax(largest, m.total);
     }
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
+    QBarCategoryAxis* x = addWithAxes(chart, series, labels, largest, Qt::AlignBottom);
     QFont small = x->labelsFont();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     x->setLabelsFont(small);
@@ -131,11 +145,6 @@ QChart* monthsChart(const QList<Month>& months)
     x->setTruncateLabels(false);
     if (!years.isEmpty())
         x->setTitleText(QStringLiteral("พ.ศ. ") + years.join(QStringLiteral(" - ")));
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    QValueAxis* y = countAxis(largest);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
     return chart;
 }
 
@@ -157,14 +166,7 @@ QChart* topicsChart(const QList<Count>& topics)
         largest = qMax(largest, t.count);
     }
     series->append(set);
-    chart->addSeries(series);
-    auto* y = new QBarCategoryAxis;
-    y->append(labels);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-    QValueAxis* x = countAxis(largest);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
+    addWithAxes(chart, series, labels, largest, Qt::AlignLeft);
     return chart;
 }
 
@@ -186,16 +188,9 @@ QChart* departmentsChart(const QList<Count>& departments)
         largest = qMax(largest, d.count);
     }
     series->append(set);
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
+    QBarCategoryAxis* x = addWithAxes(chart, series, labels, largest, Qt::AlignBottom);
     x->setLabelsAngle(labels.size() > 8 ? -45 : 0);
     x->setTruncateLabels(false);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    QValueAxis* y = countAxis(largest);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
     return chart;
 }
 
@@ -225,16 +220,9 @@ QChart* ackChart(const QList<Ack>& ack)
     series->append(done);
     series->append(waiting);
     series->append(overdue);
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
+    QBarCategoryAxis* x = addWithAxes(chart, series, labels, largest, Qt::AlignBottom);
     x->setLabelsAngle(labels.size() > 8 ? -45 : 0);
     x->setTruncateLabels(false);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    QValueAxis* y = countAxis(largest);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
     return chart;
 }
 

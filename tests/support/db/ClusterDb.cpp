@@ -9,8 +9,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include <arpa/inet.h>
@@ -23,21 +21,16 @@ namespace ClusterDb {
 Info info()
 {
     static const Info parsed = [] {
+        const QHash<QString, QString> fields
+            = TestDb::lineFields("TAVRIK_CLUSTER_DB", QStringLiteral("scripts/cluster start"));
         const QString line = qEnvironmentVariable("TAVRIK_CLUSTER_DB");
-        if (line.isEmpty()) {
-            std::fprintf(stderr,
-                "TAVRIK_CLUSTER_DB is not set: run the cluster suite through scripts/test, or "
-                "export the line that scripts/cluster start prints\n");
-            std::exit(2);
-        }
         Info i;
         i.line = line;
         QStringList ports;
         QStringList pids;
-        for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) {
-            const qsizetype eq = part.indexOf(u'=');
-            const QString key = part.left(eq);
-            const QString value = part.mid(eq + 1);
+        for (auto f = fields.cbegin(); f != fields.cend(); ++f) {
+            const QString& key = f.key();
+            const QString& value = f.value();
             if (key == u"host")
                 i.host = value;
             else if (key == u"port")

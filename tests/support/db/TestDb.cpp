@@ -16,18 +16,12 @@ namespace TestDb {
 Info info()
 {
     static const Info parsed = [] {
-        const QString line = qEnvironmentVariable("TAVRIK_TEST_DB");
-        if (line.isEmpty()) {
-            std::fprintf(stderr,
-                "TAVRIK_TEST_DB is not set: run the tests through scripts/test, or export the "
-                "line that scripts/db start prints\n");
-            std::exit(2);
-        }
         Info i;
-        for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) {
-            const qsizetype eq = part.indexOf(u'=');
-            const QString key = part.left(eq);
-            const QString value = part.mid(eq + 1);
+        const QHash<QString, QString> fields
+            = lineFields("TAVRIK_TEST_DB", QStringLiteral("scripts/db start"));
+        for (auto f = fields.cbegin(); f != fields.cend(); ++f) {
+            const QString& key = f.key();
+            const QString& value = f.value();
             if (key == u"host")
                 i.host = value;
             else if (key == u"port")
@@ -52,6 +46,24 @@ Info info()
         return i;
     }();
     return parsed;
+}
+
+QHash<QString, QString> lineFields(const char* variable, const QString& printedBy)
+{
+    const QString line = qEnvironmentVariable(variable);
+    if (line.isEmpty()) {
+        std::fprintf(stderr,
+            "%s is not set: run the tests through scripts/test, or export the line that %s "
+            "prints\n",
+            variable, qPrintable(printedBy));
+        std::exit(2);
+    }
+    QHash<QString, QString> fields;
+    for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        fields.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return fields;
 }
 
 namespace {

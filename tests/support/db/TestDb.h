@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -26,6 +27,10 @@ struct Info {
 
 // Fails the whole test program with a clear message when TAVRIK_TEST_DB is not set.
 Info info();
+
+// The key=value fields of a connection line as scripts/db and scripts/cluster print it; the
+// whole program fails, saying what to run, when the variable that carries it is not set.
+QHash<QString, QString> lineFields(const char* variable, const QString& printedBy);
 
 // Points a connection at the test database as the program's account (rows only), or as the user
 // that may only read.
