@@ -156,6 +156,31 @@ DbError connectError(MYSQL* mysql, const QString& server, const TlsSettings& tls
 }
 }
 
+// One statement, in one round trip, on the thread that has the handle now.
+static Connection::Outcome sendAndRead(MYSQL* mysql, const QByteArray& text)
+{
+    Connection::Outcome outcome;
+    if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
+        throw errorOf(mysql);
+    if (mysql_field_count(mysql) > 0) {
+        MYSQL_RES* result = mysql_store_result(mysql);
+        if (!result)
+            throw errorOf(mysql);
+        outcome.result = std::make_unique<ResultSet>(result);
+    } else {
+        outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
+        const my_ulonglong id = mysql_insert_id(mysql);
+        if (id != 0)
+            outcome.insertId = qulonglong(id);
+    }
+    // A statement that gave more than one result (a procedure): the rest are not wanted.
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+        if (MYSQL_RES* more = mysql_store_result(mysql))
+            mysql_free_result(more);
+    }
+    return outcome;
+}
+
 // The one thread that uses the connection's MYSQL* while a call is under way; the calling
 // thread hands it over for that call and takes it back after (under the mutex).
 class Connection::Worker {
@@ -288,6 +313,7 @@ void Connection::blocking(
 {
     if (m_busy)
         throw ConnectionBusy();
+    settleReadAhead();
     std::optional<ActionDeadline> own;
     if (!ActionDeadline::isOpen())
         own.emplace();
@@ -295,6 +321,14 @@ void Connection::blocking(
         throw DbError::timedOut(ActionDeadline::budgetMs(), false);
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
+    m_worker->start(call);
+    waitForWorker(mysql, what, cancellable);
+    if (const std::exception_ptr error = m_worker->error())
+        std::rethrow_exception(error);
+}
+
+void Connection::waitForWorker(MYSQL* mysql, const QString& what, bool cancellable)
+{
     struct Flag {
         bool& busy;
         explicit Flag(bool& b)
@@ -309,7 +343,6 @@ void Connection::blocking(
             --waitingCount;
         }
     } flag(m_busy);
-    m_worker->start(call);
     Wait wait(mysql, what, cancellable, *m_worker);
     if (!m_worker->waitFor(std::min(quietWaitMs, ActionDeadline::remainingMs()))) {
         // Only a wait of a whole second shows (the action's time may end sooner).
@@ -324,16 +357,117 @@ void Connection::blocking(
             m_worker->waitFor(50);
     }
     if (wait.cut()) {
-        // Its connection is unusable now.
+        // Its connection is unusable now, and so is anything read ahead on it.
         if (mysql == m_mysql) {
+            m_ahead.reset();
             mysql_close(m_mysql);
             m_mysql = nullptr;
+            m_encrypted = false;
             emit closed();
         }
         throw DbError::timedOut(ActionDeadline::budgetMs(), true);
     }
-    if (const std::exception_ptr error = m_worker->error())
+}
+
+// Reads sent ahead: the worker fills `outcomes` while the calling thread builds; the calling
+// thread looks at them only once the worker's call has ended (settleReadAhead).
+struct Connection::ReadAhead {
+    int generation = 0;
+    QStringList texts; // as given; a text taken is emptied
+    std::vector<QByteArray> sent;
+    std::vector<Outcome> outcomes; // one per text that went through, in order
+    std::exception_ptr error; // what stopped them: the error of texts[outcomes.size()]
+    std::function<void()> call;
+    bool running = true;
+    bool dropped = false;
+};
+
+void Connection::readAhead(const QStringList& sqls)
+{
+    if (!m_mysql || m_busy || sqls.isEmpty())
+        return;
+    if (m_ahead && m_ahead->running) {
+        if (!m_worker->isDone())
+            return;
+        settleReadAhead();
+    }
+    auto ahead = std::make_unique<ReadAhead>();
+    ahead->generation = ++m_aheadGeneration;
+    ahead->texts = sqls;
+    for (const QString& sql : sqls)
+        ahead->sent.push_back(sql.toUtf8());
+    ReadAhead* reads = ahead.get();
+    MYSQL* mysql = m_mysql;
+    // Stops at the first error, which is kept for the statement that met it.
+    ahead->call = [reads, mysql] {
+        for (const QByteArray& text : reads->sent)
+            reads->outcomes.push_back(sendAndRead(mysql, text));
+    };
+    if (!m_worker)
+        m_worker = std::make_unique<Worker>();
+    m_ahead = std::move(ahead);
+    m_worker->start(m_ahead->call);
+    // Answers are for the step that asked for them: not one kept past it.
+    const int generation = m_aheadGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { dropReadAhead(generation); }, Qt::QueuedConnection);
+}
+
+void Connection::settleReadAhead()
+{
+    if (!m_ahead || !m_ahead->running)
+        return;
+    // Asked for from within the wait for them (a timer while the progress box is up).
+    if (m_busy)
+        throw ConnectionBusy();
+    std::optional<ActionDeadline> own;
+    if (!ActionDeadline::isOpen())
+        own.emplace();
+    waitForWorker(m_mysql, QStringLiteral("อ่านข้อมูล"), true);
+    m_ahead->running = false;
+    m_ahead->error = m_worker->error();
+    if (m_ahead->dropped)
+        m_ahead.reset();
+}
+
+void Connection::abandonReadAhead()
+{
+    if (m_ahead && m_ahead->running && !m_worker->isDone()) {
+        // The documented way to end a blocked read from another thread; the connection is
+        // closed right after.
+        mariadb_cancel(m_mysql);
+        while (!m_worker->waitFor(50)) {
+        }
+    }
+    m_ahead.reset();
+}
+
+void Connection::dropReadAhead(int generation)
+{
+    if (!m_ahead || m_ahead->generation != generation)
+        return;
+    if (m_ahead->running)
+        m_ahead->dropped = true;
+    else
+        m_ahead.reset();
+}
+
+std::optional<Connection::Outcome> Connection::takeReadAhead(const QString& sql)
+{
+    ReadAhead& reads = *m_ahead;
+    const qsizetype i = reads.texts.indexOf(sql);
+    if (i < 0)
+        return std::nullopt;
+    reads.texts[i] = QString();
+    if (size_t(i) < reads.outcomes.size())
+        return std::move(reads.outcomes[size_t(i)]);
+    if (size_t(i) == reads.outcomes.size() && reads.error) {
+        const std::exception_ptr error = reads.error;
+        m_ahead.reset();
         std::rethrow_exception(error);
+    }
+    // Never sent: one before it failed.
+    return std::nullopt;
 }
 
 QString Connection::sessionSqlMode()
@@ -352,6 +486,7 @@ Connection::Connection(QObject* parent)
 
 Connection::~Connection()
 {
+    abandonReadAhead();
     if (m_mysql)
         mysql_close(m_mysql);
     m_worker.reset();
@@ -400,8 +535,6 @@ void Connection::setTls(const TlsSettings& tls)
     if (assignChanged(m_tls, tls))
         close();
 }
-
-bool Connection::isEncrypted() const { return m_mysql && mysql_get_ssl_cipher(m_mysql); }
 
 void Connection::setConnectTimeout(int seconds)
 {
@@ -484,6 +617,7 @@ void Connection::open()
             CR_SSL_CONNECTION_ERROR);
     }
     m_mysql = mysql;
+    m_encrypted = mysql_get_ssl_cipher(mysql) != nullptr;
     try {
         // A lock held elsewhere is waited for a part of the action's time only, and answered
         // as "busy" (1205), long before the action's time is up.
@@ -555,10 +689,12 @@ void Connection::readServerIdentity()
 
 void Connection::close()
 {
+    abandonReadAhead();
     if (!m_mysql)
         return;
     mysql_close(m_mysql);
     m_mysql = nullptr;
+    m_encrypted = false;
     emit closed();
 }
 
@@ -578,6 +714,7 @@ void Connection::reconnect()
 
 void Connection::ensureAlive()
 {
+    settleReadAhead();
     if (!m_mysql) {
         open();
         return;
@@ -603,7 +740,11 @@ void Connection::ensureAlive()
 
 void Connection::noteUse() { m_sinceUse.start(); }
 
-qulonglong Connection::threadId() { return m_mysql ? qulonglong(mysql_thread_id(m_mysql)) : 0; }
+qulonglong Connection::threadId()
+{
+    settleReadAhead();
+    return m_mysql ? qulonglong(mysql_thread_id(m_mysql)) : 0;
+}
 
 bool Connection::settleLostStatement(qulonglong threadId, const ServerIdentity& server)
 {
@@ -643,6 +784,7 @@ void Connection::noteError(const DbError& error)
 
 MYSQL* Connection::handle()
 {
+    settleReadAhead();
     if (!m_mysql)
         open();
     return m_mysql;
@@ -725,29 +867,19 @@ Connection::Outcome Connection::run(const QString& sql)
     std::optional<ActionDeadline> own;
     if (!ActionDeadline::isOpen())
         own.emplace();
+    settleReadAhead();
+    const bool read = isReadText(sql);
+    if (m_ahead) {
+        if (std::optional<Outcome> taken = takeReadAhead(sql))
+            return std::move(*taken);
+        // A write may change what the reads found.
+        if (!read)
+            m_ahead.reset();
+    }
     MYSQL* mysql = handle();
     const QByteArray text = sql.toUtf8();
     Outcome outcome;
-    const QString what = isReadText(sql) ? QStringLiteral("อ่านข้อมูล") : QStringLiteral("บันทึกข้อมูล");
-    blocking(mysql, what, true, [&] {
-        if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
-            throw errorOf(mysql);
-        if (mysql_field_count(mysql) > 0) {
-            MYSQL_RES* result = mysql_store_result(mysql);
-            if (!result)
-                throw errorOf(mysql);
-            outcome.result = std::make_unique<ResultSet>(result);
-        } else {
-            outcome.rowsAffected = qint64(mysql_affected_rows(mysql));
-            const my_ulonglong id = mysql_insert_id(mysql);
-            if (id != 0)
-                outcome.insertId = qulonglong(id);
-        }
-        // A statement that gave more than one result (a procedure): the rest are not wanted.
-        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
-            if (MYSQL_RES* more = mysql_store_result(mysql))
-                mysql_free_result(more);
-        }
-    });
+    blocking(mysql, read ? QStringLiteral("อ่านข้อมูล") : QStringLiteral("บันทึกข้อมูล"), true,
+        [&] { outcome = sendAndRead(mysql, text); });
     return outcome;
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct st_mysql;
 
@@ -70,7 +71,7 @@ public:
     void setTls(const TlsSettings& tls);
     TlsSettings tls() const { return m_tls; }
     // Whether the open connection is encrypted (false when closed).
-    bool isEncrypted() const;
+    bool isEncrypted() const { return m_encrypted; }
 
     // Seconds a connect, a read or a write may take before it is given up (0: the client's
     // default, which waits for ever). A silent network ends in a clear error, never a frozen
@@ -126,6 +127,15 @@ public:
         QVariant insertId;
     };
     Outcome run(const QString& sql);
+    // Reads sent ahead of the step that shows what they find: the statements (bound texts, as
+    // run() would be given them) go out one after another on this connection's thread while
+    // the calling thread goes on, building the window that shows them. run() with one of these
+    // very texts then takes what came back (or the error it met) instead of asking the server
+    // again; anything else that needs the connection first waits for them to end. What is not
+    // taken is dropped at the first write, at close, and when the event loop next comes round,
+    // so an answer is never older than the step that asked for it. Nothing is sent when the
+    // connection is closed or a statement is under way.
+    void readAhead(const QStringList& sqls);
     // A value as an SQL literal, escaped by the client library for the connection's character
     // set: outside input can never change what the statement does. A list (QVariantList) gives
     // its values' literals separated by commas, for IN (...); an empty one gives NULL.
@@ -160,13 +170,30 @@ signals:
 private:
     // The open connection (opened when it is not); throws DbError when it cannot be.
     st_mysql* handle();
+    // Reads sent ahead (readAhead) and what came back of them.
+    struct ReadAhead;
+    // Waits until the reads sent ahead have ended (shown and cut off at the action's time, as
+    // any statement); the calling thread may use the handle again after.
+    void settleReadAhead();
+    // Reads sent ahead are given up (their connection is about to close): cut off if under way.
+    void abandonReadAhead();
+    void dropReadAhead(int generation);
+    // What came back for `sql` among the reads sent ahead, taken; throws the error it met.
+    std::optional<Outcome> takeReadAhead(const QString& sql);
     void readServerIdentity();
     // Runs `call` (a blocking call of the client library on `mysql`) on the worker thread and
     // waits for it within the action's time; a statement (cancellable) still running when that
     // time is up is cut off and reported as timed out, its connection closed.
     void blocking(
         st_mysql* mysql, const QString& what, bool cancellable, const std::function<void()>& call);
+    // The waiting half of blocking(): until the worker's call has ended. Throws only when the
+    // call was cut off at the action's time (the connection closed); the call's own error is
+    // left with the worker.
+    void waitForWorker(st_mysql* mysql, const QString& what, bool cancellable);
     std::unique_ptr<Worker> m_worker;
+    std::unique_ptr<ReadAhead> m_ahead;
+    int m_aheadGeneration = 0;
+    bool m_encrypted = false;
     bool m_busy = false;
 
     QString m_name;

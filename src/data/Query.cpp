@@ -107,6 +107,25 @@ void Query::execute()
     emit reset();
 }
 
+void Query::readAhead(const QList<Query*>& queries)
+{
+    Connection* connection = nullptr;
+    QStringList texts;
+    for (const Query* query : queries) {
+        const SqlStatement& statement = query->m_statement;
+        Connection* own = statement.connection();
+        if (query->m_reader || !statement.isRead() || !statement.hasAllValues() || !own
+            || (connection && own != connection))
+            continue;
+        if (!own->isConnected() || own->isBusy())
+            return;
+        connection = own;
+        texts << statement.boundSql();
+    }
+    if (connection)
+        connection->readAhead(texts);
+}
+
 void Query::readOn()
 {
     try {

@@ -46,6 +46,12 @@ public:
     // rowsAffected(). Every parameter must have been set since the last close(): a shared
     // statement never sends another caller's value. The user waits for it: the busy cursor.
     void execute();
+    // Reads a window is about to run, sent to the server at once, one after another on the
+    // connection's own thread, while the window is still being built: execute() with the same
+    // text and values then takes what came back (see Connection::readAhead). Reads only, not
+    // paged, with every value set; any other is left to execute(). Nothing is sent on a closed
+    // connection: opening one, with its errors, is execute()'s.
+    static void readAhead(const QList<Query*>& queries);
     // The same parameters again.
     void refresh() { execute(); }
     // Drops the result and forgets every parameter value.

@@ -6,11 +6,16 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
+
 #include <mysql.h>
 
 namespace {
 
 constexpr unsigned binaryCharset = 63;
+
+// Rows measured together (see ResultSet::measureBlock).
+constexpr size_t lengthBlock = 256;
 
 QMetaType metaTypeOf(const MYSQL_FIELD& f)
 {
@@ -86,12 +91,33 @@ ResultSet::ResultSet(st_mysql_res* result)
     // Only the row pointers and the lengths are kept; the values stay in the library's buffers.
     const size_t rows = size_t(mysql_num_rows(res));
     m_rows.reserve(rows);
-    m_lengths.reserve(rows * count);
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    m_blockStarts.reserve(rows / lengthBlock + 1);
+    for (;;) {
+        if (m_rows.size() % lengthBlock == 0)
+            m_blockStarts.push_back(mysql_row_tell(res));
+        MYSQL_ROW row = mysql_fetch_row(res);
+        if (!row)
+            break;
         m_rows.push_back(row);
-        const unsigned long* lengths = mysql_fetch_lengths(res);
-        m_lengths.insert(m_lengths.end(), lengths, lengths + count);
     }
+    m_measured.assign(m_blockStarts.size(), false);
+    // Uninitialised on purpose: pages are only touched as blocks are measured.
+    m_lengths.reset(new quint32[std::max<size_t>(m_rows.size() * count, 1)]);
+}
+
+void ResultSet::measureBlock(size_t block) const
+{
+    MYSQL_RES* res = m_result;
+    const size_t count = m_columns.size();
+    const size_t first = block * lengthBlock;
+    const size_t end = std::min(first + lengthBlock, m_rows.size());
+    mysql_row_seek(res, m_blockStarts[block]);
+    for (size_t row = first; row < end; ++row) {
+        mysql_fetch_row(res);
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        std::copy(lengths, lengths + count, m_lengths.get() + row * count);
+    }
+    m_measured[block] = true;
 }
 
 ResultSet::~ResultSet() { mysql_free_result(m_result); }
@@ -102,6 +128,9 @@ QVariant ResultSet::value(int row, int column) const
     const QMetaType type = m_types[size_t(column)];
     if (!s)
         return QVariant(type);
+    const size_t block = size_t(row) / lengthBlock;
+    if (!m_measured[block])
+        measureBlock(block);
     const qsizetype n = qsizetype(m_lengths[size_t(row) * m_columns.size() + size_t(column)]);
 
     switch (type.id()) {

@@ -121,6 +121,15 @@ void SqlStatement::requireValues(const QString& except) const
     }
 }
 
+bool SqlStatement::hasAllValues() const
+{
+    for (const QString& name : m_paramNames) {
+        if (!m_values.contains(name))
+            return false;
+    }
+    return true;
+}
+
 std::unique_ptr<ResultSet> SqlStatement::run()
 {
     if (!m_connection)

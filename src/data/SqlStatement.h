@@ -40,12 +40,15 @@ public:
     // statement without one. A connection found lost before the statement went out is opened
     // again and the statement sent once more; a read is also repeated when the loss came later.
     std::unique_ptr<ResultSet> run();
+    // The text run() sends: every placeholder replaced by its value's literal.
+    QString boundSql() const;
+    // Every parameter has a value.
+    bool hasAllValues() const;
     qint64 rowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
 
 private:
     std::unique_ptr<ResultSet> runOnce(bool& sent);
-    QString boundSql() const;
 
     QPointer<Connection> m_connection;
     QString m_sql;

@@ -47,6 +47,8 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ระบบความเสี่ยง"));
     resize(1082, 656);
+    // Opaque: whatever lies under the window (its frame, the document area) is not painted.
+    setAutoFillBackground(true);
 
     auto makeQuery = [this](const char* name, const char* sql) {
         return windowQuery(name, QString::fromUtf8(sql), this);
@@ -57,6 +59,7 @@ TfrmWriteRisk::TfrmWriteRisk(QWidget* parent)
     m_lookups.department = makeQuery("QDepartment", "select * from risk_department");
     QIsDepartment = makeQuery("QIsDepartment", isDepartmentSql);
     QInboxCount = makeQuery("QInboxCount", inboxCountSql);
+    readShowListsAhead();
 
     RiskPageList = new QStackedWidget(this);
     RiskPageList->setObjectName(QStringLiteral("RiskPageList"));
@@ -215,9 +218,29 @@ bool TfrmWriteRisk::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void TfrmWriteRisk::readShowListsAhead()
+{
+    QList<Query*> reads = { frmDataModule->GetSerial, m_lookups.mainChoice, m_lookups.effect,
+        m_lookups.secondChoice };
+    if (hasDepartmentRole()) {
+        const QString department = Session::role();
+        for (Query* query : { frmDataModule->QCheckAccessAddTopic, QIsDepartment, QInboxCount }) {
+            query->close();
+            query->setParam(QStringLiteral("xdep_code"), department);
+            reads << query;
+        }
+    }
+    Query::readAhead(reads);
+}
+
+bool TfrmWriteRisk::hasDepartmentRole()
+{
+    return Session::isLoggedIn() && !Session::role().isEmpty() && Session::role() != u"User";
+}
+
 bool TfrmWriteRisk::isDepartmentAccount()
 {
-    if (!Session::isLoggedIn() || Session::role().isEmpty() || Session::role() == u"User")
+    if (!hasDepartmentRole())
         return false;
     QIsDepartment->close();
     QIsDepartment->setParam(QStringLiteral("xdep_code"), Session::role());
@@ -295,6 +318,13 @@ void TfrmWriteRisk::FormShow()
     lblFullname->setText(user.fullName);
     lblPosition->setText(user.position);
     lblLevelRM->setText(user.role);
+    // The matrix is a department's: staff without risk rights are told why it is closed.
+    const bool matrixOpen = MatrixPage::isOpenTo(user.role);
+    W7TaskItem1->setEnabled(matrixOpen);
+    W7TaskItem1->setToolTip(matrixOpen ? QString() : MatrixPage::closedHint());
+    const bool overviewOpen = OverviewPage::isOpenTo(user.role);
+    btnOverview->setEnabled(overviewOpen);
+    btnOverview->setToolTip(overviewOpen ? QString() : OverviewPage::closedHint());
 
     writePage->serialRefresh();
 
@@ -304,14 +334,6 @@ void TfrmWriteRisk::FormShow()
     m_lookups.effect->execute();
     m_lookups.secondChoice->close();
     m_lookups.secondChoice->execute();
-
-    // The matrix is a department's: staff without risk rights are told why it is closed.
-    const bool matrixOpen = MatrixPage::isOpenTo(user.role);
-    W7TaskItem1->setEnabled(matrixOpen);
-    W7TaskItem1->setToolTip(matrixOpen ? QString() : MatrixPage::closedHint());
-    const bool overviewOpen = OverviewPage::isOpenTo(user.role);
-    btnOverview->setEnabled(overviewOpen);
-    btnOverview->setToolTip(overviewOpen ? QString() : OverviewPage::closedHint());
 
     m_keepsTopics = TopicPage::departmentKeepsTopics();
     btnAddRiskTopic->setEnabled(m_keepsTopics);

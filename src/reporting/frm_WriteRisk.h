@@ -54,6 +54,11 @@ private:
     // Whether the logged-in account is a department's (its role is a department code, exactly):
     // only then is the inbox offered.
     bool isDepartmentAccount();
+    // Signed in under a department's code (not "User"): the department's own reads apply.
+    static bool hasDepartmentRole();
+    // Sends the reads FormShow makes while the page is built, so the window opens in about the
+    // time of its reads alone.
+    void readShowListsAhead();
     // The number of reports waiting for the department, in the inbox item's caption. Read when
     // the window is shown (an error is the user's to see) and when it comes to the front again.
     void readInboxCount();

@@ -1,6 +1,7 @@
 #include "Look.h"
 
 #include "CaptionLabel.h"
+#include "GroupFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,7 +223,7 @@ QFrame* colourBar(const QColor& colour, int height, QWidget* parent)
     return bar;
 }
 
-QGroupBox* group(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
+QGroupBox* group(const QString& caption, QWidget* parent) { return new GroupFrame(caption, parent); }
 
 void asPasswordBox(QWidget* edit)
 {

@@ -19,6 +19,10 @@ LookupComboBox::LookupComboBox(QWidget* parent)
     // through QComboBox's size policy: choosing one builds the drop-down list with its view
     // at once, which every box of a window paid for as the window opened.
     setMinimumContentsLength(24);
+    // The drop-down list is built with the box, while its window is being built and its rows
+    // are still on the way, rather than when they arrive (choosing the shown column builds it),
+    // when the user is waiting for the window.
+    view();
     // A choice made by the user (popup or keyboard) becomes the value. Without a source (it was
     // destroyed) there is nothing to choose: the box only lets go of the rows.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {

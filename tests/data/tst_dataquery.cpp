@@ -5,6 +5,8 @@
 #include "data/Query.h"
 #include "data/frm_DataModule.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 class TestDataQuery : public QObject {
@@ -344,6 +346,118 @@ private slots:
 
         dm.GetSerial->execute();
         QVERIFY(dm.GetSerial->field("now()").toDateTime().isValid());
+    }
+
+    // A long result is measured a block of rows at a time, when a value of the block is first
+    // read: read in any order, every value comes back whole (NUL bytes, empty and NULL values
+    // included), in the first block, the last and one in between.
+    void longResultReadInAnyOrder()
+    {
+        TestDb::exec("delete from value_probe");
+        const int rows = 700; // two blocks of 256 and a part
+        auto binary = [](int i) {
+            QByteArray b(i % 37, '\0');
+            for (int k = 0; k < b.size(); k += 3)
+                b[k] = char('a' + (i + k) % 26);
+            return b;
+        };
+        auto text = [](int i) { return QString(i % 11, QChar(0x0E01 + i % 40)); };
+        QStringList values;
+        for (int i = 0; i < rows; ++i)
+            values << QStringLiteral("(%1, %2, %3)")
+                          .arg(i)
+                          .arg(i % 13 == 0 ? QStringLiteral("NULL") : u'\'' + text(i) + u'\'')
+                          .arg(i % 17 == 0 ? QStringLiteral("NULL")
+                                           : QStringLiteral("X'%1'").arg(
+                                               QString::fromLatin1(binary(i).toHex())));
+        TestDb::exec("insert into value_probe (i, t, b) values " + values.join(u','));
+        Query q(conn, "select i, t, b from value_probe order by i");
+        q.execute();
+        QCOMPARE(q.recordCount(), rows);
+        for (int row : { rows - 1, 0, 300, 255, 256, 511, 512, 1, rows - 2, 600 }) {
+            q.setCurrentRow(row);
+            QCOMPARE(q.asInt("i"), row);
+            if (row % 13 == 0)
+                QVERIFY(q.field("t").isNull());
+            else
+                QCOMPARE(q.field("t").toString(), text(row));
+            if (row % 17 == 0)
+                QVERIFY(q.field("b").isNull());
+            else
+                QCOMPARE(q.field("b").toByteArray(), binary(row));
+        }
+    }
+
+    // Reads sent ahead: the one that is asked for next takes what came back (the server is
+    // asked once); a write on the connection and the event loop coming round both drop what
+    // was not taken, so a later read asks the server afresh.
+    void readAheadIsTakenOnceAndNeverKeptStale()
+    {
+        Query reset(conn, "set @hits = 0");
+        reset.execute();
+        Query hit(conn, "select (@hits := @hits + 1) as n");
+        Query::readAhead({ &hit });
+        hit.execute();
+        QCOMPARE(hit.asInt("n"), 1);
+        Query count(conn, "select @hits as n");
+        count.execute();
+        QCOMPARE(count.asInt("n"), 1);
+
+        Query::readAhead({ &hit }); // @hits becomes 2 on the server, unseen
+        Query write(conn, "set @hits = 10");
+        write.execute();
+        hit.execute();
+        QCOMPARE(hit.asInt("n"), 11);
+
+        Query::readAhead({ &hit }); // 12, unseen
+        QCoreApplication::processEvents();
+        hit.execute();
+        QCOMPARE(hit.asInt("n"), 13);
+    }
+
+    // The error a read sent ahead met is the error of that read alone: the reads before it are
+    // taken, those after it are sent as usual.
+    void readAheadErrorGoesToItsStatement()
+    {
+        Query first(conn, "select 1 as n");
+        Query bad(conn, "select * from no_such_table");
+        Query after(conn, "select 2 as n");
+        conn->open();
+        Query::readAhead({ &first, &bad, &after });
+        first.execute();
+        QCOMPARE(first.asInt("n"), 1);
+        try {
+            bad.execute();
+            QFAIL("must throw");
+        } catch (const DbError& e) {
+            QCOMPARE(e.nativeCode(), 1146);
+        }
+        after.execute();
+        QCOMPARE(after.asInt("n"), 2);
+    }
+
+    // A connection lost before the reads went out: the read is sent again on a new connection,
+    // as any read; a read under way when the connection is closed is cut off, not waited for.
+    void readAheadOnALostOrClosedConnection()
+    {
+        Query q(conn, "select count(*) as n from login");
+        conn->open();
+        Connection other;
+        TestDb::configure(other);
+        other.run(QStringLiteral("KILL %1").arg(conn->threadId()));
+        Query::readAhead({ &q });
+        q.execute();
+        QCOMPARE(q.asInt("n"), 8);
+
+        Query slow(conn, "select sleep(5) as n");
+        Query::readAhead({ &slow });
+        QElapsedTimer clock;
+        clock.start();
+        conn->close();
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!conn->isConnected());
+        q.execute();
+        QCOMPARE(q.asInt("n"), 8);
     }
 
     // Last: it restarts the server under every open connection.

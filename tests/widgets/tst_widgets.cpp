@@ -8,6 +8,7 @@
 #include "data/Query.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GroupFrame.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
 #include "widgets/LookupComboBox.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -934,6 +936,59 @@ private slots:
 
     // Sized and drawn as a plain QLabel with the same text, font and alignment: the same size
     // hints, and the ink in the same place; also after its text or font changes.
+    // A box drawn once and then copied looks as QGroupBox draws it (to within one level of
+    // rounding, the picture being laid over the window rather than drawn on it), each time: for
+    // a title or none, disabled, after a new title, a new size and a new palette (none of which
+    // may show the picture kept from before).
+    void groupFrameLooksAsAGroupBox()
+    {
+        QWidget window;
+        auto* mine = new GroupFrame(QStringLiteral("  เหตุการณ์  "), &window);
+        auto* plain = new QGroupBox(QStringLiteral("  เหตุการณ์  "), &window);
+        const auto same = [&](const char* step) {
+            const QImage a = mine->grab().toImage();
+            const QImage b = plain->grab().toImage();
+            QCOMPARE(a.size(), b.size());
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y);
+                    const QRgb q = b.pixel(x, y);
+                    worst = qMax(worst,
+                        qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                            qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q)))));
+                }
+            }
+            QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1: %2 levels").arg(step).arg(worst)));
+        };
+        const auto both = [&](auto&& change) {
+            change(static_cast<QGroupBox*>(mine));
+            change(plain);
+        };
+        both([](QGroupBox* box) { box->resize(300, 120); });
+        same("first");
+        same("again, from the kept picture");
+        both([](QGroupBox* box) { box->setTitle(QStringLiteral("การแก้ไขเบื้องต้น")); });
+        same("new title");
+        both([](QGroupBox* box) { box->setTitle(QString()); });
+        same("no title");
+        both([](QGroupBox* box) { box->resize(180, 260); });
+        same("new size");
+        both([](QGroupBox* box) { box->setEnabled(false); });
+        same("disabled");
+        both([](QGroupBox* box) {
+            box->setEnabled(true);
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::WindowText, Qt::darkRed);
+            palette.setColor(QPalette::Window, QColor(255, 250, 230));
+            box->setPalette(palette);
+            box->setTitle(QStringLiteral("หน่วยงาน"));
+        });
+        same("new palette");
+        both([](QGroupBox* box) { box->setCheckable(true); });
+        same("checkable");
+    }
+
     void captionLabelMatchesPlainLabel_data()
     {
         QTest::addColumn<QString>("text");
