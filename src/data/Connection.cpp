@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -210,10 +211,20 @@ public:
         m_changed.notify_all();
     }
     // true once the call has ended (within `ms`).
-    bool waitFor(qint64 ms)
+    // true once the call has ended, or `reached` says what is waited for is there.
+    bool waitFor(qint64 ms, const std::function<bool()>& reached = {})
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms),
+            [this, &reached] { return m_done || (reached && reached()); });
+    }
+    // From the call: something a waiter may look for is there now.
+    void notify()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+        }
+        m_changed.notify_all();
     }
     bool isDone()
     {
@@ -267,11 +278,13 @@ namespace {
 
 class Wait final : public StatementWait {
 public:
-    Wait(MYSQL* mysql, const QString& what, bool cancellable, Connection::Worker& worker)
+    Wait(MYSQL* mysql, const QString& what, bool cancellable, Connection::Worker& worker,
+        const std::function<bool()>& reached)
         : m_mysql(mysql)
         , m_what(what)
         , m_cancellable(cancellable)
         , m_worker(worker)
+        , m_reached(reached)
     {
         m_clock.start();
     }
@@ -280,6 +293,9 @@ public:
     bool poll() override
     {
         if (m_worker.isDone())
+            return true;
+        // Once cut off, only the end of the call will do: its handle is closed after.
+        if (!m_cut && m_reached && m_reached())
             return true;
         if (!m_cut && m_cancellable && ActionDeadline::remainingMs() <= 0) {
             // The documented way to end a blocked read or write from another thread: the
@@ -296,6 +312,7 @@ private:
     QString m_what;
     bool m_cancellable;
     Connection::Worker& m_worker;
+    std::function<bool()> m_reached;
     QElapsedTimer m_clock;
     bool m_cut = false;
 };
@@ -327,7 +344,8 @@ void Connection::blocking(
         std::rethrow_exception(error);
 }
 
-void Connection::waitForWorker(MYSQL* mysql, const QString& what, bool cancellable)
+void Connection::waitForWorker(
+    MYSQL* mysql, const QString& what, bool cancellable, const std::function<bool()>& reached)
 {
     struct Flag {
         bool& busy;
@@ -343,8 +361,8 @@ void Connection::waitForWorker(MYSQL* mysql, const QString& what, bool cancellab
             --waitingCount;
         }
     } flag(m_busy);
-    Wait wait(mysql, what, cancellable, *m_worker);
-    if (!m_worker->waitFor(std::min(quietWaitMs, ActionDeadline::remainingMs()))) {
+    Wait wait(mysql, what, cancellable, *m_worker, reached);
+    if (!m_worker->waitFor(std::min(quietWaitMs, ActionDeadline::remainingMs()), reached)) {
         // Only a wait of a whole second shows (the action's time may end sooner).
         if (waitHook && wait.elapsedMs() >= quietWaitMs - 20) {
             try {
@@ -354,7 +372,7 @@ void Connection::waitForWorker(MYSQL* mysql, const QString& what, bool cancellab
             }
         }
         while (!wait.poll())
-            m_worker->waitFor(50);
+            m_worker->waitFor(50, wait.cut() ? std::function<bool()>() : reached);
     }
     if (wait.cut()) {
         // Its connection is unusable now, and so is anything read ahead on it.
@@ -375,11 +393,15 @@ struct Connection::ReadAhead {
     int generation = 0;
     QStringList texts; // as given; a text taken is emptied
     std::vector<QByteArray> sent;
-    std::vector<Outcome> outcomes; // one per text that went through, in order
-    std::exception_ptr error; // what stopped them: the error of texts[outcomes.size()]
+    // One per text; outcomes[k] is complete (and left alone by the worker) once ready > k. A
+    // stored result may be read while the connection runs the next statement.
+    std::vector<Outcome> outcomes;
+    std::atomic<size_t> ready { 0 };
+    std::exception_ptr error; // what stopped them (after settling): the error of texts[ready]
     std::function<void()> call;
     bool running = true;
     bool dropped = false;
+    bool arrived(size_t k) const { return ready.load(std::memory_order_acquire) > k; }
 };
 
 void Connection::readAhead(const QStringList& sqls)
@@ -396,15 +418,21 @@ void Connection::readAhead(const QStringList& sqls)
     ahead->texts = sqls;
     for (const QString& sql : sqls)
         ahead->sent.push_back(sql.toUtf8());
+    ahead->outcomes.resize(sqls.size());
     ReadAhead* reads = ahead.get();
     MYSQL* mysql = m_mysql;
-    // Stops at the first error, which is kept for the statement that met it.
-    ahead->call = [reads, mysql] {
-        for (const QByteArray& text : reads->sent)
-            reads->outcomes.push_back(sendAndRead(mysql, text));
-    };
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
+    Worker* worker = m_worker.get();
+    // Each answer is there for the taking as soon as it is in; the first error stops them and
+    // is kept for the statement that met it.
+    ahead->call = [reads, mysql, worker] {
+        for (size_t k = 0; k < reads->sent.size(); ++k) {
+            reads->outcomes[k] = sendAndRead(mysql, reads->sent[k]);
+            reads->ready.store(k + 1, std::memory_order_release);
+            worker->notify();
+        }
+    };
     m_ahead = std::move(ahead);
     m_worker->start(m_ahead->call);
     // Answers are for the step that asked for them: not one kept past it.
@@ -452,17 +480,37 @@ void Connection::dropReadAhead(int generation)
         m_ahead.reset();
 }
 
+bool Connection::holdsReadAhead(const QString& sql) const
+{
+    return m_ahead && !m_ahead->dropped && m_ahead->texts.contains(sql);
+}
+
 std::optional<Connection::Outcome> Connection::takeReadAhead(const QString& sql)
 {
-    ReadAhead& reads = *m_ahead;
-    const qsizetype i = reads.texts.indexOf(sql);
-    if (i < 0)
+    const qsizetype i = m_ahead->texts.indexOf(sql);
+    if (i < 0 || m_ahead->dropped)
         return std::nullopt;
-    reads.texts[i] = QString();
-    if (size_t(i) < reads.outcomes.size())
-        return std::move(reads.outcomes[size_t(i)]);
-    if (size_t(i) == reads.outcomes.size() && reads.error) {
-        const std::exception_ptr error = reads.error;
+    const size_t k = size_t(i);
+    ReadAhead* reads = m_ahead.get();
+    if (reads->running && !reads->arrived(k)) {
+        // Only this one is waited for: the calling thread goes on with it while the rest come.
+        std::optional<ActionDeadline> own;
+        if (!ActionDeadline::isOpen())
+            own.emplace();
+        waitForWorker(m_mysql, QStringLiteral("อ่านข้อมูล"), true,
+            [reads, k] { return reads->arrived(k); });
+        if (!reads->arrived(k)) {
+            // They ended without it.
+            settleReadAhead();
+            if (!m_ahead)
+                return std::nullopt;
+        }
+    }
+    reads->texts[i] = QString();
+    if (reads->arrived(k))
+        return std::move(reads->outcomes[k]);
+    if (!reads->running && reads->error && reads->ready.load() == k) {
+        const std::exception_ptr error = reads->error;
         m_ahead.reset();
         std::rethrow_exception(error);
     }
@@ -867,11 +915,11 @@ Connection::Outcome Connection::run(const QString& sql)
     std::optional<ActionDeadline> own;
     if (!ActionDeadline::isOpen())
         own.emplace();
-    settleReadAhead();
     const bool read = isReadText(sql);
     if (m_ahead) {
         if (std::optional<Outcome> taken = takeReadAhead(sql))
             return std::move(*taken);
+        settleReadAhead();
         // A write may change what the reads found.
         if (!read)
             m_ahead.reset();

@@ -136,6 +136,8 @@ public:
     // so an answer is never older than the step that asked for it. Nothing is sent when the
     // connection is closed or a statement is under way.
     void readAhead(const QStringList& sqls);
+    // What came back for this text, sent ahead, is here or on its way, and may still be taken.
+    bool holdsReadAhead(const QString& sql) const;
     // A value as an SQL literal, escaped by the client library for the connection's character
     // set: outside input can never change what the statement does. A list (QVariantList) gives
     // its values' literals separated by commas, for IN (...); an empty one gives NULL.
@@ -178,7 +180,8 @@ private:
     // Reads sent ahead are given up (their connection is about to close): cut off if under way.
     void abandonReadAhead();
     void dropReadAhead(int generation);
-    // What came back for `sql` among the reads sent ahead, taken; throws the error it met.
+    // What came back for `sql` among the reads sent ahead, taken (waiting for it alone when it
+    // is still on its way); throws the error it met.
     std::optional<Outcome> takeReadAhead(const QString& sql);
     void readServerIdentity();
     // Runs `call` (a blocking call of the client library on `mysql`) on the worker thread and
@@ -189,7 +192,9 @@ private:
     // The waiting half of blocking(): until the worker's call has ended. Throws only when the
     // call was cut off at the action's time (the connection closed); the call's own error is
     // left with the worker.
-    void waitForWorker(st_mysql* mysql, const QString& what, bool cancellable);
+    // With `reached`, until it says what is waited for is there (the call may go on).
+    void waitForWorker(st_mysql* mysql, const QString& what, bool cancellable,
+        const std::function<bool()>& reached = {});
     std::unique_ptr<Worker> m_worker;
     std::unique_ptr<ReadAhead> m_ahead;
     int m_aheadGeneration = 0;

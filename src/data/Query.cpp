@@ -111,8 +111,9 @@ void Query::readAhead(const QList<Query*>& queries)
 {
     Connection* connection = nullptr;
     QStringList texts;
-    for (const Query* query : queries) {
-        const SqlStatement& statement = query->m_statement;
+    QList<SqlStatement*> sent;
+    for (Query* query : queries) {
+        SqlStatement& statement = query->m_statement;
         Connection* own = statement.connection();
         if (query->m_reader || !statement.isRead() || !statement.hasAllValues() || !own
             || (connection && own != connection))
@@ -121,9 +122,13 @@ void Query::readAhead(const QList<Query*>& queries)
             return;
         connection = own;
         texts << statement.boundSql();
+        sent << &statement;
     }
-    if (connection)
-        connection->readAhead(texts);
+    if (!connection)
+        return;
+    connection->readAhead(texts);
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        sent[i]->noteSentAhead(texts[i]);
 }
 
 void Query::readOn()

@@ -121,6 +121,12 @@ void SqlStatement::requireValues(const QString& except) const
     }
 }
 
+void SqlStatement::noteSentAhead(const QString& text)
+{
+    m_aheadText = text;
+    m_aheadValues = m_values;
+}
+
 bool SqlStatement::hasAllValues() const
 {
     for (const QString& name : m_paramNames) {
@@ -170,7 +176,11 @@ QString SqlStatement::boundSql() const
 std::unique_ptr<ResultSet> SqlStatement::runOnce(bool& sent)
 {
     // Values go in as literals escaped by the client library: one round trip per statement.
-    const QString sql = boundSql();
+    const bool ahead = !m_aheadText.isEmpty() && m_aheadValues == m_values
+        && m_connection->holdsReadAhead(m_aheadText);
+    const QString sql = ahead ? m_aheadText : boundSql();
+    m_aheadText.clear();
+    m_aheadValues.clear();
     sent = true;
     Connection::Outcome outcome = m_connection->run(sql);
     m_rowsAffected = outcome.rowsAffected;

@@ -44,6 +44,10 @@ public:
     QString boundSql() const;
     // Every parameter has a value.
     bool hasAllValues() const;
+    // This text (boundSql()) went to the server ahead of run() (Connection::readAhead): run()
+    // takes what came back for it while the values are the same and the connection holds it,
+    // without binding them again, which would wait for every read sent ahead to end.
+    void noteSentAhead(const QString& text);
     qint64 rowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
 
@@ -57,6 +61,8 @@ private:
     QStringList m_bindOrder; // a name per placeholder, repeats included
     QStringList m_paramNames;
     QHash<QString, QVariant> m_values;
+    QString m_aheadText;
+    QHash<QString, QVariant> m_aheadValues;
     qint64 m_rowsAffected = 0;
     QVariant m_lastInsertId;
 };

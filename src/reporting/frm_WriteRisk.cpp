@@ -220,8 +220,8 @@ bool TfrmWriteRisk::event(QEvent* event)
 
 void TfrmWriteRisk::readShowListsAhead()
 {
-    QList<Query*> reads = { frmDataModule->GetSerial, m_lookups.mainChoice, m_lookups.effect,
-        m_lookups.secondChoice };
+    // In the order FormShow takes them.
+    QList<Query*> reads = { frmDataModule->GetSerial };
     if (hasDepartmentRole()) {
         const QString department = Session::role();
         for (Query* query : { frmDataModule->QCheckAccessAddTopic, QIsDepartment, QInboxCount }) {
@@ -230,6 +230,7 @@ void TfrmWriteRisk::readShowListsAhead()
             reads << query;
         }
     }
+    reads << m_lookups.mainChoice << m_lookups.effect << m_lookups.secondChoice;
     Query::readAhead(reads);
 }
 
@@ -326,14 +327,9 @@ void TfrmWriteRisk::FormShow()
     btnOverview->setEnabled(overviewOpen);
     btnOverview->setToolTip(overviewOpen ? QString() : OverviewPage::closedHint());
 
+    // In the order they are read ahead, the long list of topics last: what the short reads
+    // change is shown and laid out while the topics are still coming.
     writePage->serialRefresh();
-
-    m_lookups.mainChoice->close();
-    m_lookups.mainChoice->execute();
-    m_lookups.effect->close();
-    m_lookups.effect->execute();
-    m_lookups.secondChoice->close();
-    m_lookups.secondChoice->execute();
 
     m_keepsTopics = TopicPage::departmentKeepsTopics();
     btnAddRiskTopic->setEnabled(m_keepsTopics);
@@ -346,6 +342,13 @@ void TfrmWriteRisk::FormShow()
         btnInbox->setVisible(true);
         readInboxCount();
     }
+
+    m_lookups.mainChoice->close();
+    m_lookups.mainChoice->execute();
+    m_lookups.effect->close();
+    m_lookups.effect->execute();
+    m_lookups.secondChoice->close();
+    m_lookups.secondChoice->execute();
 }
 
 void TfrmWriteRisk::btnAddClick()

@@ -415,6 +415,25 @@ private slots:
         QCOMPARE(hit.asInt("n"), 13);
     }
 
+    // What came back first is taken while the reads after it are still under way; its values
+    // are bound as they were when it was sent.
+    void readAheadTakenWhileTheRestRun()
+    {
+        Query first(conn, "select count(*) as n from login where u_user = :u");
+        first.setParam("u", QString("rm1"));
+        Query slow(conn, "select sleep(1) as n");
+        conn->open();
+        Query::readAhead({ &first, &slow });
+        QElapsedTimer clock;
+        clock.start();
+        first.execute();
+        QCOMPARE(first.asInt("n"), 1);
+        QVERIFY2(clock.elapsed() < 700, qPrintable(QString::number(clock.elapsed())));
+        slow.execute();
+        QCOMPARE(slow.asInt("n"), 0);
+        QVERIFY(clock.elapsed() >= 900);
+    }
+
     // The error a read sent ahead met is the error of that read alone: the reads before it are
     // taken, those after it are sent as usual.
     void readAheadErrorGoesToItsStatement()
