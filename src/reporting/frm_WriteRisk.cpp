@@ -16,6 +16,7 @@
 #include "widgets/TaskItem.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -347,6 +348,8 @@ void TfrmWriteRisk::FormShow()
     m_lookups.mainChoice->execute();
     m_lookups.effect->close();
     m_lookups.effect->execute();
+    // What the reads above changed is laid out while the long list is still coming.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_lookups.secondChoice->close();
     m_lookups.secondChoice->execute();
 }
