@@ -452,6 +452,9 @@ void Connection::settleReadAhead()
     if (!ActionDeadline::isOpen())
         own.emplace();
     waitForWorker(m_mysql, QStringLiteral("อ่านข้อมูล"), true);
+    // Given up meanwhile (the connection closed from within the wait).
+    if (!m_ahead)
+        return;
     m_ahead->running = false;
     m_ahead->error = m_worker->error();
     if (m_ahead->dropped)
@@ -499,6 +502,8 @@ std::optional<Connection::Outcome> Connection::takeReadAhead(const QString& sql)
             own.emplace();
         waitForWorker(m_mysql, QStringLiteral("อ่านข้อมูล"), true,
             [reads, k] { return reads->arrived(k); });
+        if (m_ahead.get() != reads)
+            return std::nullopt;
         if (!reads->arrived(k)) {
             // They ended without it.
             settleReadAhead();

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleOptionGroupBox>
 
 GroupFrame::GroupFrame(const QString& title, QWidget* parent)
@@ -38,19 +39,14 @@ void GroupFrame::paintEvent(QPaintEvent* event)
     initStyleOption(&option);
     // Everything the style reads to draw the box is in the key.
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("tavrik-groupframe:%1:%2x%3@%4:%5:%6:%7:%8:%9:%10:%11")
-                            .arg(quintptr(style()))
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(int(option.state))
-                            .arg(int(option.features))
-                            .arg(option.lineWidth)
-                            .arg(option.midLineWidth)
-                            .arg(paletteKey(option.palette, palette().currentColorGroup()))
-                            .arg(font().key())
-                            .arg(QString::number(int(option.textAlignment)) + u':'
-                                + QString::number(int(option.subControls)) + u':' + option.text);
+    const QString key = QStringList { QStringLiteral("tavrik-groupframe"), style()->name(),
+        QString::number(quintptr(style())), QString::number(width()), QString::number(height()),
+        QString::number(ratio), QString::number(int(option.state)),
+        QString::number(int(option.features)), QString::number(option.lineWidth),
+        QString::number(option.midLineWidth),
+        paletteKey(option.palette, palette().currentColorGroup()), font().key(),
+        QString::number(int(option.textAlignment)), QString::number(int(option.subControls)),
+        option.text }.join(QChar(0x1F));
     QPixmap drawn;
     if (!QPixmapCache::find(key, &drawn)) {
         drawn = QPixmap((QSizeF(size()) * ratio).toSize());
