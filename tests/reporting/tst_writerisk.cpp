@@ -133,6 +133,46 @@ private slots:
         QVERIFY(rbNon(1)->isChecked());
     }
 
+    // The show step's reads are sent once, as the window is built, and the show takes what came
+    // back: for a department's risk person seven statements in all, none of them sent twice,
+    // and each sees what the program wrote just before the window was made.
+    void openingSendsEachReadOnceAhead()
+    {
+        AppFixture::loginAsErNurse();
+        delete window;
+        Connection* c = frmDataModule->TavrikConnect;
+        const auto questions = [c] {
+            return c->run(QStringLiteral("show session status like 'Questions'"))
+                .result->value(0, 1)
+                .toInt();
+        };
+        TestDb::exec("insert into risk_report (serial, cid, write_date_thai, hn, effect, "
+                     "clinic_choice, risk_main_choice, risk_second_choice, risk_level, event, "
+                     "problem_solving, event_date, event_time, des_department, department, "
+                     "des_appove) values ('01032026080000', '1100000000014', '', 'TOER', 1, "
+                     "'CLINIC', 1, 1, 'C', 'ถึง ER', '', '2026-03-01', '08:00:00', 'ER', 'OPD', "
+                     "'N')");
+        AppFixture::onProgramConnection(
+            QStringLiteral("update risk_department set status_add_topic = FALSE "
+                           "where dep_code = 'ER'"));
+        const int before = questions();
+        window = new TfrmWriteRisk();
+        // Each count is itself a statement.
+        QCOMPARE(questions() - before - 1, 7);
+        const int built = questions();
+        window->show();
+        QCOMPARE(questions() - built - 1, 0);
+
+        QVERIFY2(QRegularExpression("^\\d{14}$").match(lblSerial()->text()).hasMatch(),
+            qPrintable(lblSerial()->text()));
+        QVERIFY(!on<TaskItem>("btnAddRiskTopic")->isEnabled());
+        QVERIFY(on<TaskItem>("btnInbox")->isVisibleTo(window));
+        QCOMPARE(on<TaskItem>("btnInbox")->caption(), QStringLiteral("รายงานถึงหน่วยงาน (1)"));
+        QCOMPARE(window->lookups().mainChoice->recordCount(), 3);
+        QCOMPARE(window->lookups().effect->recordCount(), 3);
+        QCOMPARE(window->lookups().secondChoice->recordCount(), 8);
+    }
+
     void writeTaskItemRenewsSerialAndKeepsEntry()
     {
         scDateEdit1()->setMaskedText(QStringLiteral("01/12/2026"));
