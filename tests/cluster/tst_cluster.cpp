@@ -131,12 +131,9 @@ class TestCluster : public QObject {
     // Save pressed and confirmed: the boxes shown after the confirmation.
     QList<ScriptedDialogs::Shown> pressSave()
     {
-        dialogs->answer(true);
-        QTest::mouseClick(child<QPushButton>(window, "btnSaveRiskReport"), Qt::LeftButton);
-        QList<ScriptedDialogs::Shown> shown = dialogs->take();
-        if (!shown.isEmpty() && shown.first().kind == u"pick")
-            shown.removeFirst();
-        return shown;
+        return dialogs->takeAfterYes(QStringLiteral("pick"), [this] {
+            QTest::mouseClick(child<QPushButton>(window, "btnSaveRiskReport"), Qt::LeftButton);
+        });
     }
 
     static void checkTold(
@@ -354,12 +351,8 @@ private slots:
         QCOMPARE(list->rowCount(), 1);
         list->clickCell(0, "cxGridInboxDBTableView1serial");
         const auto press = [&] {
-            dialogs->answer(true);
-            child<QPushButton>(window, "btnAcknowledge")->click();
-            QList<ScriptedDialogs::Shown> shown = dialogs->take();
-            if (!shown.isEmpty() && shown.first().kind == u"confirm")
-                shown.removeFirst();
-            return shown;
+            return dialogs->takeAfterYes(QStringLiteral("confirm"),
+                [&] { child<QPushButton>(window, "btnAcknowledge")->click(); });
         };
         killProgramNodeAt("UPDATE risk_report SET des_appove", moment);
         const QList<int> killsBefore = killsPerNode();

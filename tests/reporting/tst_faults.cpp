@@ -131,12 +131,8 @@ class TestFaults : public QObject {
         Write w;
         w.marker = "UPDATE risk_report SET des_appove";
         w.press = [this] {
-            dialogs->answer(true);
-            child<QPushButton>(window, "btnAcknowledge")->click();
-            QList<ScriptedDialogs::Shown> shown = dialogs->take();
-            if (!shown.isEmpty() && shown.first().kind == u"confirm")
-                shown.removeFirst();
-            return shown;
+            return dialogs->takeAfterYes(QStringLiteral("confirm"),
+                [this] { child<QPushButton>(window, "btnAcknowledge")->click(); });
         };
         w.rows = [] { return count("risk_report", "des_appove = 'Y'"); };
         w.rowsDone = 1;
@@ -171,15 +167,12 @@ class TestFaults : public QObject {
     // Presses save and confirms; what was shown after the confirmation, and how long it took.
     QList<ScriptedDialogs::Shown> pressSave(qint64* elapsedMs)
     {
-        dialogs->answer(true);
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
-        *elapsedMs = timer.elapsed();
-        QList<ScriptedDialogs::Shown> shown = dialogs->take();
-        if (!shown.isEmpty() && shown.first().kind == u"pick")
-            shown.removeFirst();
-        return shown;
+        return dialogs->takeAfterYes(QStringLiteral("pick"), [this, elapsedMs] {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(btnSaveRiskReport(), Qt::LeftButton);
+            *elapsedMs = timer.elapsed();
+        });
     }
 
     // The one box after the confirmation says stored, or is the save's error.
@@ -308,12 +301,9 @@ class TestFaults : public QObject {
         Write w;
         w.marker = "delete from risk_report";
         w.press = [this] {
-            dialogs->answer(true);
-            QTest::mouseClick(child<QPushButton>(window, "btnDeleteReccord"), Qt::LeftButton);
-            QList<ScriptedDialogs::Shown> shown = dialogs->take();
-            if (!shown.isEmpty() && shown.first().kind == u"confirm")
-                shown.removeFirst();
-            return shown;
+            return dialogs->takeAfterYes(QStringLiteral("confirm"), [this] {
+                QTest::mouseClick(child<QPushButton>(window, "btnDeleteReccord"), Qt::LeftButton);
+            });
         };
         w.rows = [] { return count("risk_report", "1"); };
         w.rowsDone = 1;

@@ -86,12 +86,8 @@ class TestInbox : public QObject {
     // Acknowledges the focused report, confirming: the boxes shown after the confirmation.
     QList<ScriptedDialogs::Shown> acknowledge()
     {
-        dialogs->answer(true);
-        QTest::mouseClick(acknowledgeButton(), Qt::LeftButton);
-        QList<ScriptedDialogs::Shown> shown = dialogs->take();
-        if (!shown.isEmpty() && shown.first().kind == u"confirm")
-            shown.removeFirst();
-        return shown;
+        return dialogs->takeAfterYes(QStringLiteral("confirm"),
+            [this] { QTest::mouseClick(acknowledgeButton(), Qt::LeftButton); });
     }
 
 private slots:

@@ -33,12 +33,9 @@ class TestSaveReadBack : public QObject {
 
     QList<ScriptedDialogs::Shown> pressSave()
     {
-        dialogs->answer(true);
-        QTest::mouseClick(child<QPushButton>(window, "btnSaveRiskReport"), Qt::LeftButton);
-        QList<ScriptedDialogs::Shown> shown = dialogs->take();
-        if (!shown.isEmpty() && shown.first().kind == u"pick")
-            shown.removeFirst();
-        return shown;
+        return dialogs->takeAfterYes(QStringLiteral("pick"), [this] {
+            QTest::mouseClick(child<QPushButton>(window, "btnSaveRiskReport"), Qt::LeftButton);
+        });
     }
 
 private slots:

@@ -26,24 +26,12 @@ Info info()
         const QString line = qEnvironmentVariable("TAVRIK_CLUSTER_DB");
         Info i;
         i.line = line;
-        QStringList ports;
-        QStringList pids;
-        for (auto f = fields.cbegin(); f != fields.cend(); ++f) {
-            const QString& key = f.key();
-            const QString& value = f.value();
-            if (key == u"host")
-                i.host = value;
-            else if (key == u"port")
-                i.proxyPort = value.toInt();
-            else if (key == u"user")
-                i.user = value;
-            else if (key == u"password")
-                i.password = value;
-            else if (key == u"nodes")
-                ports = value.split(u',');
-            else if (key == u"pids")
-                pids = value.split(u',');
-        }
+        i.host = fields.value(QStringLiteral("host"));
+        i.proxyPort = fields.value(QStringLiteral("port")).toInt();
+        i.user = fields.value(QStringLiteral("user"));
+        i.password = fields.value(QStringLiteral("password"));
+        const QStringList ports = fields.value(QStringLiteral("nodes")).split(u',');
+        const QStringList pids = fields.value(QStringLiteral("pids")).split(u',');
         for (qsizetype n = 0; n < ports.size(); ++n)
             i.nodes.append({ ports.at(n).toInt(), pids.value(n) });
         if (i.nodes.size() != 3)

@@ -19,26 +19,14 @@ Info info()
         Info i;
         const QHash<QString, QString> fields
             = lineFields("TAVRIK_TEST_DB", QStringLiteral("scripts/db start"));
-        for (auto f = fields.cbegin(); f != fields.cend(); ++f) {
-            const QString& key = f.key();
-            const QString& value = f.value();
-            if (key == u"host")
-                i.host = value;
-            else if (key == u"port")
-                i.port = value.toInt();
-            else if (key == u"user")
-                i.user = value;
-            else if (key == u"password")
-                i.password = value;
-            else if (key == u"test_database")
-                i.templateDatabase = value;
-            else if (key == u"ro_user")
-                i.readOnlyUser = value;
-            else if (key == u"app_user")
-                i.appUser = value;
-            else if (key == u"tls_dir")
-                i.tlsDir = value;
-        }
+        i.host = fields.value(QStringLiteral("host"));
+        i.port = fields.value(QStringLiteral("port")).toInt();
+        i.user = fields.value(QStringLiteral("user"));
+        i.password = fields.value(QStringLiteral("password"));
+        i.templateDatabase = fields.value(QStringLiteral("test_database"));
+        i.readOnlyUser = fields.value(QStringLiteral("ro_user"));
+        i.appUser = fields.value(QStringLiteral("app_user"));
+        i.tlsDir = fields.value(QStringLiteral("tls_dir"));
         // Each test program has a database of its own, so programs may run side by side.
         QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
         program.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));

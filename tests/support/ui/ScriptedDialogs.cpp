@@ -17,6 +17,17 @@ QList<ScriptedDialogs::Shown> ScriptedDialogs::take()
     return result;
 }
 
+QList<ScriptedDialogs::Shown> ScriptedDialogs::takeAfterYes(
+    const QString& questionKind, const std::function<void()>& press)
+{
+    answer(true);
+    press();
+    QList<Shown> shown = take();
+    if (!shown.isEmpty() && shown.first().kind == questionKind)
+        shown.removeFirst();
+    return shown;
+}
+
 QStringList ScriptedDialogs::takeTexts()
 {
     QStringList texts;

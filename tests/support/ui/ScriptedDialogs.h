@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 // Records every box the program shows and answers the questions from a queue, without any
 // modal loop. A question with no queued answer is a failure of the test.
 class ScriptedDialogs final : public DialogsImpl {
@@ -23,6 +25,10 @@ public:
 
     // Everything shown since the last take, and forget it.
     QList<Shown> take();
+    // Runs `press` (a button whose action asks first) with a yes queued, and takes what was shown
+    // after the question: the question itself (a box of `questionKind`, "confirm" or "pick") is
+    // left out.
+    QList<Shown> takeAfterYes(const QString& questionKind, const std::function<void()>& press);
     // Only the texts, e.g. for QCOMPARE against a list of messages.
     QStringList takeTexts();
     int shownCount() const { return int(m_shown.size()); }
