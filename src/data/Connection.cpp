@@ -387,8 +387,9 @@ void Connection::waitForWorker(
     }
 }
 
-// Reads sent ahead: the worker fills `outcomes` while the calling thread builds; the calling
-// thread looks at them only once the worker's call has ended (settleReadAhead).
+// Reads sent ahead: the worker fills `outcomes` one by one while the calling thread builds;
+// the calling thread takes each once it is in (`ready`), and looks at the rest of the state
+// only once the worker's call has ended (settleReadAhead).
 struct Connection::ReadAhead {
     int generation = 0;
     QStringList texts; // as given; a text taken is emptied
